@@ -156,126 +156,10 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     }
 }
 
-// The records that writeShortRecord leaves: anything, where the block may
-// be full.
-[[gnu::noinline]] void writeFullRecord(Assembler& a, const AsmToken& tok) {
-    TokenStreamState& t = a.tokens;
-    if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    Block* b = &t.blocks.back();
-    if (b->used + kLargestRecord > b->size) {
-        if (!makeRoom(t)) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-        b = &t.blocks.back();
-    }
-    unsigned char* const start = b->bytes.get() + b->used;
-    unsigned char* p = start;
-    const int code = tok.code;
-    const unsigned distance = unsigned(code - kCodeBias);
-    if (token_has_pointer(code)) {
-        // The most frequent records first: names, symbols, table rows.
-        *p++ = uint8_t(distance);
-        const void*& before = lastPointer(t, code);
-        putNumber(p, pointerDistance(tok.ptr, before));
-        before = tok.ptr;
-        if (code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
-    } else if (distance < kNoValue && tok.value == 0 && code != TOK_FLOAT) {
-        *p++ = uint8_t(kNoValue + distance);
-    } else {
-        if (distance < kNoValue) {
-            *p++ = uint8_t(distance);
-        } else {
-            *p++ = kWideCode;
-            put(p, tok.code);
-        }
-        putNumber(p, tok.value);
-        if (code == TOK_FLOAT) put(p, tok.modifier);
-        if (code == TOK_CONSTANT_ITEMS) {
-            // Each item a byte, unless one of them needs more.
-            uint32_t all = 0;
-            for (uint32_t i = 0; i < tok.value; ++i) {
-                all |= t.items[i];
-                p[i] = uint8_t(t.items[i]);
-            }
-            t.item_bytes = all < 0x80 ? p : nullptr;
-            if (t.item_bytes) {
-                p += tok.value;
-            } else {
-                for (uint32_t i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
-            }
-        }
-    }
-    size_t written = size_t(p - start);
-    if (!t.in_file) t.held += written;
-    b->used += written;
-    t.writing = b;
-}
-
-// The records that readShortRecord leaves: anything, at the end of a block
-// too.
-[[gnu::noinline]] bool readFullRecord(Assembler& a, AsmToken& tok) {
-    TokenStreamState& t = a.tokens;
-    if (!t.file || t.current >= t.blocks.size()) return false;
-    if (t.in_file) {
-        if (t.blocks.front().used - t.at < kLargestRecord && !refillBlock(t)) return false;
-    } else if (t.at == t.blocks[t.current].used && t.current + 1 < t.blocks.size()) {
-        ++t.current;
-        t.at = 0;
-    }
-    const Block& b = t.blocks[t.current];
-    const unsigned char* const start = b.bytes.get() + t.at;
-    const unsigned char* p = start;
-    const unsigned char* end = b.bytes.get() + b.used;
-    if (p == end) return false;
-    const unsigned char first = *p++;
-    if (first >= kNoValue && first != kWideCode) {
-        // An operator, punctuation or line end: the code alone.
-        tok.code = int16_t(first - kNoValue + kCodeBias);
-        tok.value = tok.modifier = 0;
-        tok.ptr = nullptr;
-        t.at += 1;
-        t.reading = b.bytes.get();
-        t.reading_used = b.used;
-        return true;
-    }
-    AsmToken out;
-    if (first == kWideCode) {
-        if (!take(p, end, out.code)) return false;
-    } else {
-        out.code = int16_t(first + kCodeBias);
-    }
-    if (token_has_pointer(out.code)) {
-        uint64_t distance = 0;
-        if (!takeNumber(p, end, distance)) return false;
-        const void*& before = lastPointer(t, out.code);
-        out.ptr = before = pointerAt(before, distance);
-        uint32_t bits = 0;
-        if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
-        out.modifier = uint32_t(int32_t(int16_t(bits)));
-    } else {
-        if (!takeNumber(p, end, out.value)) return false;
-        if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
-        if (out.code == TOK_CONSTANT_ITEMS) {
-            if (out.value > uint32_t(TokenStreamState::kItemsMax)) return false;
-            t.item_bytes = oneByteEach(p, end, out.value) ? p : nullptr;
-            if (t.item_bytes) {
-                for (uint32_t i = 0; i < out.value; ++i) t.items[i] = *p++;
-            } else {
-                for (uint32_t i = 0; i < out.value; ++i) {
-                    if (!takeNumber(p, end, t.items[i])) return false;
-                }
-            }
-        }
-    }
-    tok = out;
-    t.at += size_t(p - start);
-    t.reading = b.bytes.get();
-    t.reading_used = b.used;
-    return true;
-}
-
 // Pass 1: writes a short record (a pointer, a number, or a code alone)
 // when the block has room for the longest record; else false, and
 // write_token_record writes it.
-bool writeShortRecord(TokenStreamState& t, const AsmToken& tok) {
+[[gnu::always_inline]] inline bool writeShortRecord(TokenStreamState& t, const AsmToken& tok) {
     Block* b = t.writing;
     if (!b || b->used + kLargestRecord > b->size) return false;
     unsigned char* const start = b->bytes.get() + b->used;
@@ -326,7 +210,7 @@ bool writeShortRecord(TokenStreamState& t, const AsmToken& tok) {
 // Pass 2: reads the next record when it is a short one (no float, no run
 // of items, no wide code) that lies whole in the block; else false, and
 // read_token_record reads it.
-bool readShortRecord(TokenStreamState& t, AsmToken& tok) {
+[[gnu::always_inline]] inline bool readShortRecord(TokenStreamState& t, AsmToken& tok) {
     if (!t.reading || t.reading_used - t.at < kLargestShortRecord) return false;
     const unsigned char* const start = t.reading + t.at;
     const unsigned char* const end = t.reading + t.reading_used;
@@ -359,6 +243,103 @@ bool readShortRecord(TokenStreamState& t, AsmToken& tok) {
         tok.ptr = nullptr;
     }
     tok.code = int16_t(code);
+    t.at += size_t(p - start);
+    return true;
+}
+
+// The records that writeShortRecord leaves: anything, where the block may
+// be full.
+[[gnu::noinline]] void writeFullRecord(Assembler& a, const AsmToken& tok) {
+    TokenStreamState& t = a.tokens;
+    if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(t))
+        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    t.writing = &t.blocks.back();
+    if (writeShortRecord(t, tok)) return;
+    // A float, a run of items, or a code beyond the byte's reach.
+    Block& b = *t.writing;
+    unsigned char* const start = b.bytes.get() + b.used;
+    unsigned char* p = start;
+    const unsigned distance = unsigned(tok.code - kCodeBias);
+    if (distance < kNoValue) {
+        *p++ = uint8_t(distance);
+    } else {
+        *p++ = kWideCode;
+        put(p, tok.code);
+    }
+    putNumber(p, tok.value);
+    if (tok.code == TOK_FLOAT) put(p, tok.modifier);
+    if (tok.code == TOK_CONSTANT_ITEMS) {
+        // Each item a byte, unless one of them needs more.
+        uint32_t all = 0;
+        for (uint32_t i = 0; i < tok.value; ++i) {
+            all |= t.items[i];
+            p[i] = uint8_t(t.items[i]);
+        }
+        t.item_bytes = all < 0x80 ? p : nullptr;
+        if (t.item_bytes) {
+            p += tok.value;
+        } else {
+            for (uint32_t i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
+        }
+    }
+    size_t written = size_t(p - start);
+    if (!t.in_file) t.held += written;
+    b.used += written;
+}
+
+// The records that readShortRecord leaves: anything, at the end of a block
+// too.
+[[gnu::noinline]] bool readFullRecord(Assembler& a, AsmToken& tok) {
+    TokenStreamState& t = a.tokens;
+    if (!t.file || t.current >= t.blocks.size()) return false;
+    if (t.in_file) {
+        if (t.blocks.front().used - t.at < kLargestRecord && !refillBlock(t)) return false;
+    } else if (t.at == t.blocks[t.current].used && t.current + 1 < t.blocks.size()) {
+        ++t.current;
+        t.at = 0;
+    }
+    const Block& b = t.blocks[t.current];
+    t.reading = b.bytes.get();
+    t.reading_used = b.used;
+    const unsigned char* const start = b.bytes.get() + t.at;
+    const unsigned char* p = start;
+    const unsigned char* end = b.bytes.get() + b.used;
+    if (p == end) return false;
+    AsmToken out;
+    bool noValue = false;
+    if (*p == kWideCode) {
+        if (!take(++p, end, out.code)) return false;
+    } else if (*p >= kNoValue) {
+        out.code = int16_t(*p++ - kNoValue + kCodeBias);
+        noValue = true;
+    } else {
+        out.code = int16_t(*p++ + kCodeBias);
+    }
+    if (token_has_pointer(out.code)) {
+        uint64_t distance = 0;
+        if (!takeNumber(p, end, distance)) return false;
+        const void*& before = lastPointer(t, out.code);
+        out.ptr = before = pointerAt(before, distance);
+        uint32_t bits = 0;
+        if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
+        out.modifier = uint32_t(int32_t(int16_t(bits)));
+    } else if (!noValue) {
+        if (!takeNumber(p, end, out.value)) return false;
+        if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
+        if (out.code == TOK_CONSTANT_ITEMS) {
+            if (out.value > uint32_t(TokenStreamState::kItemsMax)) return false;
+            t.item_bytes = oneByteEach(p, end, out.value) ? p : nullptr;
+            if (t.item_bytes) {
+                for (uint32_t i = 0; i < out.value; ++i) t.items[i] = *p++;
+            } else {
+                for (uint32_t i = 0; i < out.value; ++i) {
+                    if (!takeNumber(p, end, t.items[i])) return false;
+                }
+            }
+        }
+    }
+    tok = out;
     t.at += size_t(p - start);
     return true;
 }
