@@ -332,6 +332,17 @@ const DirectiveEntry* directive_find(const char* name) {
     return nullptr;
 }
 
+const DirectiveEntry* directive_find_interned(Assembler& a, const char* interned) {
+    auto at = reinterpret_cast<uintptr_t>(interned);
+    DirectiveState::Found& slot = a.directives.found[((at >> 3) ^ (at >> 9)) % DirectiveState::kFoundSlots];
+    if (slot.name != interned) slot = {interned, directive_find(interned)};
+    return slot.entry;
+}
+
+void directive_forget_names(Assembler& a) {
+    std::fill(std::begin(a.directives.found), std::end(a.directives.found), DirectiveState::Found{});
+}
+
 void target_disable_directives(Assembler& a, const char* const* names) {
     a.directives.disabled.reset();
     for (const char* const* p = names; p && *p; ++p) {

@@ -27,6 +27,15 @@ struct DirectiveState {
     int vector_pass = 0;                      // the pass of the last .vector (0: none)
     bool mmregs_done = false;                 // .mmregs ran in this pass
     bool entry_given = false;                 // .end named an entry address
+    // The rows of the interned names last looked up in the instruction
+    // position (directive_find_interned), by the name's address: the same
+    // few directives come back on most lines. Emptied with the names.
+    struct Found {
+        const char* name = nullptr;
+        const DirectiveEntry* entry = nullptr;
+    };
+    static constexpr size_t kFoundSlots = 16;
+    Found found[kFoundSlots];
 };
 
 // Directive ids: one per directive, whatever the names it is written with
@@ -153,6 +162,10 @@ enum DirectiveId : int32_t {
 
 // The row of a directive name (letters compare as lower case), or null.
 const DirectiveEntry* directive_find(const char* name);
+// The same for an interned name, remembered with the name's address.
+const DirectiveEntry* directive_find_interned(Assembler& a, const char* interned);
+// Forgets the remembered names (the names are interned afresh).
+void directive_forget_names(Assembler& a);
 // Enables every directive, then disables every one named (`names` ends with null;
 // null disables nothing).
 void target_disable_directives(Assembler& a, const char* const* names);

@@ -156,6 +156,7 @@ int asm_run_guarded(int argc, char** argv, const BackendTable& backends) {
 void asm_run_start(Assembler& a) {
     pool_set_out_of_memory_handler(poolRefused);
     asm_sections_reset(a);
+    directive_forget_names(a);
 }
 
 void print_banner(Assembler& a) {

@@ -531,7 +531,7 @@ void instructionLookup(Assembler& a, const char* name) {
         a.token.ptr = e;
         return;
     }
-    if (const DirectiveEntry* d = directive_find(name)) {
+    if (const DirectiveEntry* d = directive_find_interned(a, name)) {
         setPointer(a, TOK_DIRECTIVE, d);
         return;
     }
@@ -801,12 +801,19 @@ void asm_scan_token(Assembler& a) {
         }
         unsigned char c = cur(a);
         if (c == 0) refuse(a);
-        bool column1 = (a.scanner.cursor == a.scanner.line_start && a.scanner.substitution_depth == 0);
         int cls = char_class(c);
+        // Names first, the most frequent tokens: no other case below starts
+        // with a character of their class.
+        if (cls == TOK_IDSTART) {
+            advance(a);
+            if (scanIdentifier(a, NameText(a.scanner.cursor - 1, 1))) continue;
+            return;
+        }
         if (cls == TOK_EOL) {
             setToken(a, TOK_EOL);
             return;
         }
+        bool column1 = (a.scanner.cursor == a.scanner.line_start && a.scanner.substitution_depth == 0);
         if (c == ';' || (c == '*' && column1) || (c == '/' && compat(a) && next1(a) == '/')) {
             skipToLineEnd(a);
             setToken(a, TOK_EOL);
@@ -837,7 +844,7 @@ void asm_scan_token(Assembler& a) {
             if (a.token.code == TOK_ERROR) return;
             return;
         }
-        if (cls == TOK_IDSTART || c == '.') {
+        if (c == '.') {
             advance(a);
             if (scanIdentifier(a, NameText(a.scanner.cursor - 1, 1))) continue;
             return;

@@ -1,6 +1,7 @@
 // The token stream: the current token, the push-back slot, and the token file
 // that carries pass 1's tokens into pass 2.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -50,6 +51,9 @@ constexpr size_t kLargestDistance = 10;  // 64 bits, seven to a byte
 // The longest record: a run of constant items, their count and values.
 constexpr size_t kLargestRecord = 3 + kLargestNumber * (1 + TokenStreamState::kItemsMax);
 static_assert(kLargestRecord >= 3 + kLargestDistance + kLargestNumber);
+// The longest record of a pointer (a mnemonic's: its suffix bits too) or a
+// number.
+constexpr size_t kLargestShortRecord = 1 + kLargestDistance + 3;
 
 template <class T>
 void put(unsigned char*& p, T v) {
@@ -77,21 +81,6 @@ bool takeNumber(const unsigned char*& p, const unsigned char* end, T& v) {
         if (!(b & 0x80)) return true;
     }
     return false;
-}
-
-// Whether the next `count` bytes are there and each one a whole number
-// below 0x80 (most items of a data line are), tested eight at a time.
-bool oneByteEach(const unsigned char* p, const unsigned char* end, uint32_t count) {
-    if (size_t(end - p) < count) return false;
-    uint64_t high = 0;
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, p + i, sizeof eight);
-        high |= eight;
-    }
-    for (; i < count; ++i) high |= p[i];
-    return (high & 0x8080808080808080ull) == 0;
 }
 
 // The distance of a pointer from the one before, its sign in bit 0.
@@ -157,6 +146,36 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     }
 }
 
+// Pass 1: writes a short record (a pointer, a number, or a code alone)
+// when the block has room for the longest record; else false, and
+// write_token_record writes it.
+[[gnu::always_inline]] inline bool writeShortRecord(TokenStreamState& t, const AsmToken& tok) {
+    Block* b = t.writing;
+    if (!b || b->used + kLargestRecord > b->size) return false;
+    unsigned char* const start = b->bytes.get() + b->used;
+    unsigned char* p = start;
+    const int code = tok.code;
+    const unsigned distance = unsigned(code - kCodeBias);
+    if (token_has_pointer(code)) {
+        *p++ = uint8_t(distance);
+        const void*& before = lastPointer(t, code);
+        putNumber(p, pointerDistance(tok.ptr, before));
+        before = tok.ptr;
+        if (code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
+    } else if (distance >= kNoValue || code == TOK_FLOAT || code == TOK_CONSTANT_ITEMS) {
+        return false;
+    } else if (tok.value == 0) {
+        *p++ = uint8_t(kNoValue + distance);
+    } else {
+        *p++ = uint8_t(distance);
+        putNumber(p, tok.value);
+    }
+    size_t written = size_t(p - start);
+    if (!t.in_file) t.held += written;
+    b->used += written;
+    return true;
+}
+
 // Pass 1: scans one token into a.token and records it. Kept out of
 // produce, so that pass 2's replay, which runs as often, does not save and
 // restore the registers that the scanner's paths need at every token.
@@ -176,6 +195,150 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     // word; pass 1 must see the same value.
     if (a.token.code == TOK_MNEMONIC) a.token.modifier = uint32_t(int32_t(int16_t(a.token.modifier)));
     write_token_record(a, a.token);
+}
+
+// Pass 2: reads the next record when it is a short one (no float, no run
+// of items, no wide code) that lies whole in the block; else false, and
+// read_token_record reads it.
+[[gnu::always_inline]] inline bool readShortRecord(TokenStreamState& t, AsmToken& tok) {
+    if (!t.reading || t.reading_used - t.at < kLargestShortRecord) return false;
+    const unsigned char* const start = t.reading + t.at;
+    const unsigned char* const end = t.reading + t.reading_used;
+    const unsigned char* p = start;
+    const unsigned char first = *p++;
+    if (first >= kNoValue) {
+        if (first == kWideCode) return false;
+        tok.code = int16_t(first - kNoValue + kCodeBias);
+        tok.value = tok.modifier = 0;
+        tok.ptr = nullptr;
+        t.at += 1;
+        return true;
+    }
+    const int code = first + kCodeBias;
+    if (token_has_pointer(code)) {
+        uint64_t distance = 0;
+        if (!takeNumber(p, end, distance)) return false;
+        uint32_t bits = 0;
+        if (code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
+        const void*& before = lastPointer(t, code);
+        tok.ptr = before = pointerAt(before, distance);
+        tok.value = 0;
+        tok.modifier = uint32_t(int32_t(int16_t(bits)));
+    } else {
+        if (code == TOK_FLOAT || code == TOK_CONSTANT_ITEMS) return false;
+        uint32_t value = 0;
+        if (!takeNumber(p, end, value)) return false;
+        tok.value = value;
+        tok.modifier = 0;
+        tok.ptr = nullptr;
+    }
+    tok.code = int16_t(code);
+    t.at += size_t(p - start);
+    return true;
+}
+
+// The records that writeShortRecord leaves: anything, where the block may
+// be full.
+[[gnu::noinline]] void writeFullRecord(Assembler& a, const AsmToken& tok) {
+    TokenStreamState& t = a.tokens;
+    if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(t))
+        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    t.writing = &t.blocks.back();
+    if (writeShortRecord(t, tok)) return;
+    // A float, a run of items, or a code beyond the byte's reach.
+    Block& b = *t.writing;
+    unsigned char* const start = b.bytes.get() + b.used;
+    unsigned char* p = start;
+    const unsigned distance = unsigned(tok.code - kCodeBias);
+    if (distance < kNoValue) {
+        *p++ = uint8_t(distance);
+    } else {
+        *p++ = kWideCode;
+        put(p, tok.code);
+    }
+    if (tok.code == TOK_CONSTANT_ITEMS) {
+        // Twice the count, plus one when every item is a byte: the items
+        // then follow a byte each (those of a .byte line, whose values of
+        // eight bits would take two bytes as numbers), else as numbers.
+        uint32_t all = 0;
+        for (uint32_t i = 0; i < tok.value; ++i) all |= t.items[i];
+        const bool bytes = all <= 0xFF;
+        putNumber(p, (tok.value << 1) | uint32_t(bytes));
+        t.item_bytes = bytes ? p : nullptr;
+        for (uint32_t i = 0; i < tok.value; ++i) {
+            if (bytes) *p++ = uint8_t(t.items[i]);
+            else putNumber(p, t.items[i]);
+        }
+    } else {
+        putNumber(p, tok.value);
+        if (tok.code == TOK_FLOAT) put(p, tok.modifier);
+    }
+    size_t written = size_t(p - start);
+    if (!t.in_file) t.held += written;
+    b.used += written;
+}
+
+// The records that readShortRecord leaves: anything, at the end of a block
+// too.
+[[gnu::noinline]] bool readFullRecord(Assembler& a, AsmToken& tok) {
+    TokenStreamState& t = a.tokens;
+    if (!t.file || t.current >= t.blocks.size()) return false;
+    if (t.in_file) {
+        if (t.blocks.front().used - t.at < kLargestRecord && !refillBlock(t)) return false;
+    } else if (t.at == t.blocks[t.current].used && t.current + 1 < t.blocks.size()) {
+        // Pass 2 reads the records once: a block read to its end goes back
+        // to the system, which makes room for the section data pass 2 makes.
+        t.blocks[t.current].bytes.reset();
+        ++t.current;
+        t.at = 0;
+    }
+    const Block& b = t.blocks[t.current];
+    t.reading = b.bytes.get();
+    t.reading_used = b.used;
+    const unsigned char* const start = b.bytes.get() + t.at;
+    const unsigned char* p = start;
+    const unsigned char* end = b.bytes.get() + b.used;
+    if (p == end) return false;
+    AsmToken out;
+    bool noValue = false;
+    if (*p == kWideCode) {
+        if (!take(++p, end, out.code)) return false;
+    } else if (*p >= kNoValue) {
+        out.code = int16_t(*p++ - kNoValue + kCodeBias);
+        noValue = true;
+    } else {
+        out.code = int16_t(*p++ + kCodeBias);
+    }
+    if (token_has_pointer(out.code)) {
+        uint64_t distance = 0;
+        if (!takeNumber(p, end, distance)) return false;
+        const void*& before = lastPointer(t, out.code);
+        out.ptr = before = pointerAt(before, distance);
+        uint32_t bits = 0;
+        if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
+        out.modifier = uint32_t(int32_t(int16_t(bits)));
+    } else if (!noValue) {
+        if (!takeNumber(p, end, out.value)) return false;
+        if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
+        if (out.code == TOK_CONSTANT_ITEMS) {
+            const bool bytes = out.value & 1;
+            out.value >>= 1;
+            if (out.value > uint32_t(TokenStreamState::kItemsMax)) return false;
+            if (bytes && size_t(end - p) < out.value) return false;
+            t.item_bytes = bytes ? p : nullptr;
+            if (bytes) {
+                for (uint32_t i = 0; i < out.value; ++i) t.items[i] = *p++;
+            } else {
+                for (uint32_t i = 0; i < out.value; ++i) {
+                    if (!takeNumber(p, end, t.items[i])) return false;
+                }
+            }
+        }
+    }
+    tok = out;
+    t.at += size_t(p - start);
+    return true;
 }
 
 // Scans (pass 1) or replays (pass 2) one token into a.token.
@@ -201,111 +364,25 @@ void token_file_attach(Assembler& a, std::FILE* file) {
     t.held = 0;
     t.in_file = false;
     t.current = t.at = 0;
+    t.reading = nullptr;
+    t.reading_used = 0;
+    t.writing = nullptr;
     std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
 }
 
 void write_token_record(Assembler& a, const AsmToken& tok) {
-    TokenStreamState& t = a.tokens;
-    if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(t))
-        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    Block& b = t.blocks.back();
-    unsigned char* p = b.bytes.get() + b.used;
-    bool noValue = !token_has_pointer(tok.code) && tok.code != TOK_FLOAT && tok.value == 0;
-    int distance = tok.code - kCodeBias;
-    if (distance >= 0 && distance < kNoValue) {
-        *p++ = uint8_t(noValue ? kNoValue + distance : distance);
-    } else {
-        *p++ = kWideCode;
-        put(p, tok.code);
-        noValue = false;
-    }
-    if (token_has_pointer(tok.code)) {
-        const void*& before = lastPointer(t, tok.code);
-        putNumber(p, pointerDistance(tok.ptr, before));
-        before = tok.ptr;
-        if (tok.code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
-    } else if (!noValue) {
-        putNumber(p, tok.value);
-        if (tok.code == TOK_FLOAT) put(p, tok.modifier);
-        if (tok.code == TOK_CONSTANT_ITEMS) {
-            // Each item a byte, unless one of them needs more.
-            uint32_t all = 0;
-            for (uint32_t i = 0; i < tok.value; ++i) {
-                all |= t.items[i];
-                p[i] = uint8_t(t.items[i]);
-            }
-            t.item_bytes = all < 0x80 ? p : nullptr;
-            if (t.item_bytes) {
-                p += tok.value;
-            } else {
-                for (uint32_t i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
-            }
-        }
-    }
-    size_t used = size_t(p - b.bytes.get());
-    if (!t.in_file) t.held += used - b.used;
-    b.used = used;
+    if (!writeShortRecord(a.tokens, tok)) writeFullRecord(a, tok);
 }
 
-bool read_token_record(Assembler& a, AsmToken& tok) {
-    TokenStreamState& t = a.tokens;
-    if (!t.file || t.current >= t.blocks.size()) return false;
-    if (t.in_file) {
-        if (t.blocks.front().used - t.at < kLargestRecord && !refillBlock(t)) return false;
-    } else if (t.at == t.blocks[t.current].used && t.current + 1 < t.blocks.size()) {
-        // Pass 2 reads the records once: a block read to its end goes back
-        // to the system, which makes room for the section data pass 2 makes.
-        t.blocks[t.current].bytes.reset();
-        ++t.current;
-        t.at = 0;
-    }
-    const Block& b = t.blocks[t.current];
-    const unsigned char* p = b.bytes.get() + t.at;
-    const unsigned char* end = b.bytes.get() + b.used;
-    if (p == end) return false;
-    AsmToken out;
-    bool noValue = false;
-    if (*p == kWideCode) {
-        if (!take(++p, end, out.code)) return false;
-    } else if (*p >= kNoValue) {
-        out.code = int16_t(*p++ - kNoValue + kCodeBias);
-        noValue = true;
-    } else {
-        out.code = int16_t(*p++ + kCodeBias);
-    }
-    if (token_has_pointer(out.code)) {
-        uint64_t distance = 0;
-        if (!takeNumber(p, end, distance)) return false;
-        const void*& before = lastPointer(t, out.code);
-        out.ptr = before = pointerAt(before, distance);
-        uint32_t bits = 0;
-        if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
-        out.modifier = uint32_t(int32_t(int16_t(bits)));
-    } else if (!noValue) {
-        if (!takeNumber(p, end, out.value)) return false;
-        if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
-        if (out.code == TOK_CONSTANT_ITEMS) {
-            if (out.value > uint32_t(TokenStreamState::kItemsMax)) return false;
-            t.item_bytes = oneByteEach(p, end, out.value) ? p : nullptr;
-            if (t.item_bytes) {
-                for (uint32_t i = 0; i < out.value; ++i) t.items[i] = *p++;
-            } else {
-                for (uint32_t i = 0; i < out.value; ++i) {
-                    if (!takeNumber(p, end, t.items[i])) return false;
-                }
-            }
-        }
-    }
-    tok = out;
-    t.at = size_t(p - b.bytes.get());
-    return true;
-}
+bool read_token_record(Assembler& a, AsmToken& tok) { return readShortRecord(a.tokens, tok) || readFullRecord(a, tok); }
 
 bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
     if (!t.file || (!t.blocks.empty() && !t.blocks.front().bytes)) return false;
     t.current = t.at = 0;
+    t.reading = nullptr;
+    t.reading_used = 0;
+    t.writing = nullptr;
     std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
     if (!t.in_file) return true;
     if (!writeBlock(t.file, t.blocks.front()) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
@@ -411,8 +488,17 @@ int keyword_code_find(Assembler& a, const char* name) {
         {"HIGH", TOK_HIGH},        {"HIGH16", TOK_HIGH16},  {"LOW", TOK_LOW},        {"LOW16", TOK_LOW16},
         {"SHL", TOK_SHL},          {"SHR", TOK_SHR},
     };
-    int code = table_search_code(name, kBuiltins, std::size(kBuiltins));
-    if (code != 256) return code;
+    // The first letters of the built-in names: most operand names begin
+    // with another one and need no search.
+    static constexpr auto kFirstLetters = [] {
+        std::array<bool, 256> first{};
+        for (const CodeRow& row : kBuiltins) first[static_cast<unsigned char>(row.name[0])] = true;
+        return first;
+    }();
+    if (kFirstLetters[static_cast<unsigned char>(ascii_upper(name[0]))]) {
+        int code = table_search_code(name, kBuiltins, std::size(kBuiltins));
+        if (code != 256) return code;
+    }
     return processor_keyword_find(a, name);
 }
 

@@ -170,6 +170,14 @@ struct TokenStreamState {
     bool in_file = false;  // some records were written to the file
     size_t current = 0;    // pass 2: the block being read
     size_t at = 0;         // pass 2: bytes taken of that block
+    // Pass 2: the bytes of that block and how many of them hold records, as
+    // the last full read left them (null before the first read), so that
+    // the short records far from its end are read without the block list.
+    const unsigned char* reading = nullptr;
+    size_t reading_used = 0;
+    // Pass 1: the block the last full write went to (null before the first
+    // and after a rewind), for the short records that fit in it.
+    Block* writing = nullptr;
     // The pointer of the last record of each code that carries one: a
     // record holds its pointer as the distance from it. Pass 1 fills them
     // as it writes, pass 2 again from the start as it reads.
