@@ -78,6 +78,8 @@ SEARCHES = {'find', 'count', 'contains', 'binary_search', 'lower_bound', 'upper_
             'replace', 'find_first_of', 'rfind', 'starts_with', 'ends_with', 'compare', 'strcmp', 'strncmp',
             'strcasecmp', 'strncasecmp', 'memcmp', 'equal_nocase', 'equal', 'mismatch', 'strstr', 'search'}
 MAGIC_WORD = re.compile('magic', re.I)
+CASTS = (ci.CursorKind.CXX_FUNCTIONAL_CAST_EXPR, ci.CursorKind.CXX_STATIC_CAST_EXPR, ci.CursorKind.CSTYLE_CAST_EXPR,
+         ci.CursorKind.CXX_CONST_CAST_EXPR, ci.CursorKind.CXX_REINTERPRET_CAST_EXPR)
 
 RULES = {
     'backend': "a back-end's declaration named",
@@ -381,10 +383,14 @@ class Unit:
         name = target.spelling
         args = list(c.get_arguments())
         if name in COMPARISONS or name in SEARCHES:
-            values = [evaluate(a) for a in args]
+            operands = args
+            callee = next(c.get_children(), None)
+            if target.kind == K.CXX_METHOD and callee is not None and callee.kind == K.MEMBER_REF_EXPR:
+                operands = list(callee.get_children())[:1] + args  # the object searched in
+            values = [evaluate(a) for a in operands]
             if any(self.is_magic(v) for v in values) and not all(v is not None for v in values):
                 self.fault(rel, c, 'compared', name)
-            self.descriptor(rel, c, args, values)
+            self.descriptor(rel, c, operands, values)
             return
         if rel in ROW_FILES or target.kind not in (K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR):
             return
@@ -395,26 +401,26 @@ class Unit:
                 self.fault(rel, c, 'stored', f'passed to {name}')
 
     def identity_field(self, expr):
-        """Whether an operand is a descriptor's name, magic or type (or a
-        character of its name)."""
+        """Whether an operand is a descriptor's name, magic or type, or a
+        character of its name, or its name converted (std::string_view ...)."""
         e = strip(expr)
-        while e.kind in (K.ARRAY_SUBSCRIPT_EXPR, K.UNARY_OPERATOR, K.CALL_EXPR):
-            kids = list(e.get_children())
+        for _ in range(8):
+            if e.kind == K.MEMBER_REF_EXPR:
+                break
+            kids = [k for k in e.get_children() if k.kind.is_expression()]
             if not kids:
                 return False
-            if e.kind == K.CALL_EXPR:  # a conversion (std::string(t->name), string_view) or c_str()
-                ref = e.referenced
-                if ref is None or ref.kind not in (K.CONSTRUCTOR, K.CXX_METHOD, K.CONVERSION_FUNCTION) or \
-                        (ref.kind == K.CXX_METHOD and ref.spelling not in ('c_str', 'data')):
-                    return False
-                inner = [k for k in kids if k.kind.is_expression() and k.kind != K.MEMBER_REF_EXPR]
-                if ref.kind == K.CXX_METHOD:
-                    inner = [next(iter(kids[0].get_children()), kids[0])]
-                if not inner:
-                    return False
-                e = strip(inner[0])
-            else:
+            if e.kind in (K.ARRAY_SUBSCRIPT_EXPR, K.UNARY_OPERATOR):
                 e = strip(kids[0])
+            elif e.kind in CASTS:
+                e = strip(kids[-1])
+            elif e.kind == K.CALL_EXPR and e.referenced is not None and e.referenced.kind == K.CONSTRUCTOR:
+                e = strip(kids[0])
+            elif e.kind == K.CALL_EXPR and e.referenced is not None and e.referenced.spelling in ('c_str', 'data') \
+                    and kids[0].kind == K.MEMBER_REF_EXPR:
+                e = strip(next(iter(kids[0].get_children()), kids[0]))
+            else:
+                return False
         if e.kind != K.MEMBER_REF_EXPR or e.referenced is None or e.spelling not in IDENTITY_FIELDS:
             return False
         owner = e.referenced.semantic_parent
@@ -670,6 +676,8 @@ PLANTS = [
     # descriptors compared with a particular row or a constant identity
     ('descriptor', 'tarnasm/backend.cpp', 'static bool planted_31(const tarnasm::TargetDesc* t) { return std::strncmp(t->name, "Z89", 3) == 0; }'),
     ('descriptor', 'tarnasm/targets_data.cpp', "static bool planted_32(const tarnasm::TargetDesc* t) { return t->name[1] == '8'; }"),
+    ('descriptor', 'tarnasm/equates.cpp', 'static bool planted_43(const tarnasm::InstructionSet* s) '
+     '{ return std::string_view(s->name).starts_with("Z8"); }'),
     ('descriptor', 'tarnasm/layout.cpp', 'static bool planted_33(const tarnasm::Assembler& a) { return a.processor.type == 3; }'),
     ('descriptor', 'tarnlink/map.cpp', 'static const tarnrt::ObjectKind kPlanted34[2] = {};\n'
      'static bool planted_34(const tarnrt::ObjectKind* k) { return k == &kPlanted34[1]; }'),
