@@ -43,8 +43,8 @@ Usage: processor_names.py <source-root> <build-folder> <names-program>:
        <names-program>: plants each form of PLANTS in a copy of the tree
        (the rows of one file together, each in lines of its own), parses each
        planted source alone with the command of the object that compiles it,
-       and exits 1 when a plant is not reported, does not compile, or a row of
-       PASSING is reported.
+       and exits 1 when a plant is not reported by its rule, does not compile,
+       or a row of PASSING is reported.
 """
 import concurrent.futures
 import ctypes
@@ -261,7 +261,7 @@ class Unit:
     def node(self, rel, c, stack):
         kind = c.kind
         if kind.is_reference() or kind.is_expression() or kind == K.MACRO_INSTANTIATION or kind.is_declaration():
-            self.reference(rel, c, stack)
+            self.reference(rel, c)
         if kind == K.STRING_LITERAL:
             text = literal_text(c.spelling)
             if rel != KIND_NAMES_FILE and self.is_name(text):
@@ -292,10 +292,11 @@ class Unit:
                 kids = list(c.get_children())
                 if kids and self.is_magic(evaluate(kids[0])):
                     self.fault(rel, c, 'stored', 'returned from ' + function.spelling)
-        elif kind == K.DECL_REF_EXPR and c.spelling == 'kObjectKinds' and rel != KIND_NAMES_FILE:
+        elif kind == K.DECL_REF_EXPR and c.spelling == 'kObjectKinds' and rel != KIND_NAMES_FILE \
+                and c.referenced is not None and self.symbol(c.referenced) == '_ZN6tarnrt12kObjectKindsE':
             self.kind_row(rel, c, stack)
 
-    def reference(self, rel, c, stack):
+    def reference(self, rel, c):
         if c.kind in (K.MACRO_DEFINITION, K.INCLUSION_DIRECTIVE, K.NAMESPACE_REF, K.NAMESPACE):
             return
         if c.kind.is_declaration():
@@ -452,11 +453,11 @@ class Unit:
             var.semantic_parent.kind in (K.NAMESPACE, K.TRANSLATION_UNIT, K.STRUCT_DECL, K.CLASS_DECL)
 
     def descriptor(self, rel, c, operands, values):
-        constant = [v is not None and v != 0 and v != '' for v in values]
+        texts = [literal_text(strip(o).spelling) if strip(o).kind == K.STRING_LITERAL else None for o in operands]
+        constant = [v not in (None, 0, '') or t not in (None, '') for v, t in zip(values, texts)]
         for i, operand in enumerate(operands):
             others = [j for j in range(len(operands)) if j != i]
-            if any(constant[j] or strip(operands[j]).kind == K.STRING_LITERAL for j in others) \
-                    and self.identity_field(operand):
+            if any(constant[j] for j in others) and self.identity_field(operand):
                 self.fault(rel, c, 'descriptor', 'its identity')
                 return
             if any(self.fixed_row(operands[j]) for j in others) and record_name(operand.type) in DESCRIPTORS:
@@ -707,7 +708,7 @@ PASSING = [
     ('tarnlink/overlay.cpp', 'static size_t passing_7() { size_t n = 0; for (size_t i = 0; i < tarnrt::kObjectKindCount; ++i) '
      'n += tarnrt::kObjectKinds[i].lowByteFirst; return n; }'),
     ('tarnasm/backend.cpp', 'static bool passing_8(const tarnasm::TargetDesc* t, const char* n) '
-     '{ return std::strcmp(t->name, n) == 0 && t->name[0] != 0; }'),
+     '{ return std::strcmp(t->name, n) == 0 && t->name[0] != 0 && std::strcmp(t->name, "") != 0; }'),
     ('tarnasm/layout.cpp', 'static int passing_9(int x) { switch (x) { case 0x7FFF: return 1; default: return 0; } }'),
 ]
 PLANT_INCLUDES = ('#include <algorithm>\n#include <cstdint>\n#include <cstring>\n#include <string>\n'
