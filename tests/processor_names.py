@@ -591,19 +591,23 @@ def jobs_for(objs, work, names, magics, symbols):
     return jobs
 
 
+def unread_headers(objs, work):
+    """A header of the checked folders that no object reads, with an object
+    of its folder whose command parses it alone."""
+    read = {objs.rel(p) for obj, _ in work for p in objs.includes(obj) + objs.members(obj)}
+    for top in CHECKED:
+        for d, dirs, files in os.walk(os.path.join(objs.root, top)):
+            for f in sorted(files):
+                rel = os.path.relpath(os.path.join(d, f), objs.root).replace(os.sep, '/')
+                if f.endswith('.h') and checked(rel) and rel not in read:
+                    owner = next(obj for obj, _ in work if objs.rel(objs.members(obj)[0]).startswith(top + '/'))
+                    yield owner, os.path.join(d, f)
+
+
 def check(root, build, names):
     objs = layers.Objects(build, root)
     work = list(checked_objects(objs))
-    read = {objs.rel(p) for obj, _ in work for p in objs.includes(obj) + objs.members(obj)}
-    # A header of the checked folders that no object reads is parsed alone
-    # with the command of an object of its folder.
-    for top in CHECKED:
-        for d, dirs, files in os.walk(os.path.join(root, top)):
-            for f in sorted(files):
-                rel = os.path.relpath(os.path.join(d, f), root).replace(os.sep, '/')
-                if f.endswith('.h') and checked(rel) and rel not in read:
-                    owner = next(obj for obj, _ in work if objs.rel(objs.members(obj)[0]).startswith(top + '/'))
-                    work.append((owner, os.path.join(d, f)))
+    work += list(unread_headers(objs, work))
     faults, errors = run(jobs_for(objs, work, names, magic_values(objs), backend_symbols(objs)))
     return sorted(faults), errors, len(work)
 
@@ -686,11 +690,13 @@ PLANTS = [
     ('constant', 'tarnrt/tcoff.cpp', 'static bool planted_35(uint16_t m) { return m == tarnrt::TCOFF_MAGIC_Z89C25; }'),
     ('name', 'tarnrt/diag.cpp', 'static const char* planted_36 = "Z8/DSP";'),
     ('compared', 'tarnrt/search.h', 'inline bool planted_37(uint16_t m) { return m == 0x8E00; }', [('tarnrt/search.cpp', '')]),
-    # a header of the core, a .def and an .inc file the compiler reads
+    # a header of the core, a .def and an .inc file the compiler reads, and a
+    # header no source reads, parsed alone
     ('name', 'tarnasm/sections.h', 'inline bool planted_38(const char* n) { return n && n[0] && std::string_view(n) == "Z382"; }',
      [('tarnasm/sections.cpp', '')]),
     ('compared', 'tarnasm/planted.def', 'static bool planted_39(uint16_t m) { return m == 0x8C50; }',
      [('tarnasm/conditional.cpp', '#include "tarnasm/planted.def"')]),
+    ('compared', 'tarnlink/planted_unread.h', 'inline bool planted_44(uint16_t m) { return m == 0x8188; }'),
     ('name', 'tarnlink/planted.inc', 'static const char* const planted_40[] = {"z8", "other"};',
      [('tarnlink/allocate.cpp', '#include "tarnlink/planted.inc"')]),
 ]
@@ -741,7 +747,8 @@ def self_test(root, build, names):
         for rel, lines in riders.items():
             with open(os.path.join(src, rel), 'a') as f:
                 f.write('\n' + '\n'.join(lines) + '\n')
-        # Each planted or riding source alone, with its object's command.
+        # Each planted or riding source alone, with its object's command, and
+        # a header no object reads.
         work = []
         for rel in sorted(set(files) | set(riders)):
             if not rel.endswith('.cpp'):
@@ -753,6 +760,7 @@ def self_test(root, build, names):
                 wrong += 1
                 continue
             work.append((owner, path))
+        work += list(unread_headers(objs, list(checked_objects(objs))))
         found, errors = run(jobs_for(objs, work, names, magic_values(objs), backend_symbols(objs)))
         for e in errors:
             print('does not compile: ' + e)
