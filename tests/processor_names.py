@@ -1,100 +1,615 @@
 #!/usr/bin/env python3
-"""No processor is named in the assembler core or the linker.
+"""No processor is named in the assembler core, the linker or their runtime.
 
 What the core and the linker know of a processor comes from its row: the
 back-end's descriptor (tarnasm/targets) and the object kind of its magic
 number (tarnrt/objectkinds.cpp). A switch on a processor in their code would
 make a new back-end, or a new kind of object, a change of the passes again.
 
-Checked over the sources of tarnasm/ (less its back-ends in targets/ and its
-tests) and tarnlink/ (less its tests), comments left out:
-1. no `TCOFF_MAGIC_...` constant: the object kinds are tarnrt's rows;
-2. no string or character literal that is a processor name, in any letter
-   case: the names are those the built programs know (the back-ends, their
-   targets, instruction sets and device categories, the object kinds), as
-   the program given on the command line prints them;
-3. no number that is a magic number in a statement that names a magic.
+Read on the syntax tree, as the compiler reads the code: every object of the
+build that compiles a source of tarnasm/ (less its back-ends in targets/ and
+its tests), tarnlink/ or tarnrt/ (less their tests) is parsed once with its
+own command (a unity batch as a whole), through libclang, and each node that
+stands in a file of those folders, whatever its extension (the `.def` and
+`.inc` lists the sources include among them), is checked:
+1. no reference to a declaration or a macro of tarnasm/targets/, nor to an
+   entity the back-ends define under a declaration of its own (the linker
+   name of a back-end's symbol): the program hands the back-end table to the
+   core, and tarnasm/main.cpp may name `tarnasm::kBackends` for that alone;
+2. no reference to a magic number's constant (`TcoffMagic`) but in tcoff.h,
+   which declares them, and objectkinds.cpp, whose rows hold them;
+3. no comparison with a constant whose value is a magic number, however it
+   is spelled (any base or suffix, a constexpr variable, an enumerator, a
+   cast, a sum): a built-in or overloaded comparison, a case label (a range
+   holding one included), a search (`std::find`, `count`, `contains` ...);
+4. no magic number stored into a magic: assigned to, initializing or passed
+   for a field, variable or parameter named after one (or of its type),
+   returned from a function named after one (but in the rows' two files);
+5. no text that is a processor name, in any letter case: a string literal
+   of any spelling (pieces concatenated, raw, wide, through a macro) or a
+   list of characters; the names are those the built programs know, as the
+   program given on the command line prints them (objectkinds.cpp names the
+   object kinds: its rows);
+6. no row of `tarnrt::kObjectKinds` taken by its place (a constant index or
+   offset, the first row by dereference) but in its own file;
+7. no descriptor compared with a particular row (the address of a row of a
+   descriptor type, or of a table's row at a constant index), nor a
+   descriptor's name, magic or instruction-set type compared with a constant
+   other than zero, null or the empty text.
 
-Usage: processor_names.py <source-root> <names-program>: prints each fault
-       and exits 1 on any.
-       processor_names.py --self-test <source-root> <names-program>: plants
-       processor switches in a copy of the real sources, walks the copy as
-       the check walks the tree, and exits 1 when a plant is not reported
-       or a line that must pass is.
+Usage: processor_names.py <source-root> <build-folder> <names-program>:
+       prints each fault and exits 1 on any.
+       processor_names.py --self-test <source-root> <build-folder>
+       <names-program>: plants each form of PLANTS in a copy of the tree
+       (the rows of one file together, each in lines of its own), parses each
+       planted source alone with the command of the object that compiles it,
+       and exits 1 when a plant is not reported by its rule, does not compile,
+       or a row of PASSING is reported.
 """
+import concurrent.futures
+import ctypes
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
-COMMENT = r'//[^\n]*|/\*.*?\*/'
-STRING = r'"(?:\\.|[^"\\\n])*"'
-CHAR = r"'(?:\\.|[^'\\\n])*'"
-MAGIC_CONSTANT = re.compile(r'\bTCOFF_MAGIC_\w+')
-MAGIC_VALUE = re.compile(r'\bTCOFF_MAGIC_\w+\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)')
-NUMBER = re.compile(r'\b(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\b')
-NAMES_A_MAGIC = re.compile(r'magic', re.I)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import layers  # noqa: E402
 
-# The folders walked, and what below them is not the core's or the linker's.
-WALKED = ('tarnasm', 'tarnlink')
-LEFT_OUT = ('tarnasm/targets', 'tarnasm/tests', 'tarnlink/tests')
+import clang.cindex as ci  # noqa: E402  (python3-clang-14)
 
+CHECKED = ('tarnasm', 'tarnlink', 'tarnrt')
+LEFT_OUT = ('tarnasm/targets', 'tarnasm/tests', 'tarnlink/tests', 'tarnrt/tests')
+BACKENDS = 'tarnasm/targets'
+# The two files of the object kinds' rows: the magic numbers' constants and
+# the kinds' names stand there.
+ROW_FILES = ('tarnrt/tcoff.h', 'tarnrt/objectkinds.cpp')
+KIND_NAMES_FILE = 'tarnrt/objectkinds.cpp'
+# The program hands the back-end table to the core.
+HANDED = {('tarnasm/main.cpp', '_ZN7tarnasm9kBackendsE')}
+# The records whose rows are descriptors of a processor, and the fields that
+# say which one it is.
+DESCRIPTORS = {'BackendDesc', 'TargetDesc', 'TargetKind', 'InstructionSet', 'DeviceCategory', 'ProcessorDesc',
+               'ObjectKind', 'BackendTable'}
+IDENTITY_FIELDS = {'name', 'magic', 'type'}
+COMPARISONS = {'operator==', 'operator!=', 'operator<', 'operator>', 'operator<=', 'operator>=', 'operator<=>'}
+SEARCHES = {'find', 'count', 'contains', 'binary_search', 'lower_bound', 'upper_bound', 'equal_range', 'remove',
+            'replace', 'find_first_of', 'rfind', 'starts_with', 'ends_with', 'compare', 'strcmp', 'strncmp',
+            'strcasecmp', 'strncasecmp', 'memcmp', 'equal_nocase', 'equal', 'mismatch', 'strstr', 'search'}
+MAGIC_WORD = re.compile('magic', re.I)
+CASTS = (ci.CursorKind.CXX_FUNCTIONAL_CAST_EXPR, ci.CursorKind.CXX_STATIC_CAST_EXPR, ci.CursorKind.CSTYLE_CAST_EXPR,
+         ci.CursorKind.CXX_CONST_CAST_EXPR, ci.CursorKind.CXX_REINTERPRET_CAST_EXPR)
 
-def blank_comments(text):
-    """The code with comments blanked, line numbers kept; literals stay."""
-    def keep_lines(m):
-        piece = m.group(0)
-        if piece.startswith('/'):
-            return '\n' * piece.count('\n')
-        return piece
-    return re.sub(STRING + '|' + CHAR + '|' + COMMENT, keep_lines, text, flags=re.S)
+RULES = {
+    'backend': "a back-end's declaration named",
+    'constant': "a magic number's constant named",
+    'compared': 'a magic number compared',
+    'stored': 'a magic number stored into a magic',
+    'name': 'a processor named',
+    'row': 'a row of the object kinds taken by its place',
+    'descriptor': 'a descriptor compared with a constant',
+}
 
-
-def magic_values(root):
-    with open(os.path.join(root, 'tarnrt', 'tcoff.h'), encoding='utf-8') as f:
-        return {int(v, 0) for v in MAGIC_VALUE.findall(f.read())}
-
-
-def faults_in(text, names, magics):
-    """(line, rule) of each fault in one source's text."""
-    faults = []
-    lowered = {n.lower() for n in names}
-    code = blank_comments(text)
-    for number, line in enumerate(code.split('\n'), 1):
-        if MAGIC_CONSTANT.search(line):
-            faults.append((number, 'a magic number of the object kinds named'))
-        for literal in re.findall(STRING + '|' + CHAR, line):
-            if literal[1:-1].lower() in lowered:
-                faults.append((number, f'the processor {literal} named'))
-        if NAMES_A_MAGIC.search(line):
-            for value in NUMBER.findall(line):
-                if int(value, 0) in magics:
-                    faults.append((number, f'the magic number {value} of an object kind'))
-    return faults
+K = ci.CursorKind
 
 
-def sources(root):
-    for top in WALKED:
-        for d, dirs, files in os.walk(os.path.join(root, top)):
-            rel = os.path.relpath(d, root).replace(os.sep, '/')
-            if any(rel == o or rel.startswith(o + '/') for o in LEFT_OUT):
-                dirs[:] = []
+def checked(rel):
+    return rel is not None and rel.split('/')[0] in CHECKED and \
+        not any(rel == o or rel.startswith(o + '/') for o in LEFT_OUT)
+
+
+# ---- libclang's constant evaluation (not in the Python binding of 14) ------
+
+_lib = ci.conf.lib
+_lib.clang_Cursor_Evaluate.argtypes = [ci.Cursor]
+_lib.clang_Cursor_Evaluate.restype = ctypes.c_void_p
+_lib.clang_EvalResult_getKind.argtypes = [ctypes.c_void_p]
+_lib.clang_EvalResult_getKind.restype = ctypes.c_int
+_lib.clang_EvalResult_isUnsignedInt.argtypes = [ctypes.c_void_p]
+_lib.clang_EvalResult_isUnsignedInt.restype = ctypes.c_uint
+_lib.clang_EvalResult_getAsLongLong.argtypes = [ctypes.c_void_p]
+_lib.clang_EvalResult_getAsLongLong.restype = ctypes.c_longlong
+_lib.clang_EvalResult_getAsUnsigned.argtypes = [ctypes.c_void_p]
+_lib.clang_EvalResult_getAsUnsigned.restype = ctypes.c_ulonglong
+_lib.clang_EvalResult_getAsDouble.argtypes = [ctypes.c_void_p]
+_lib.clang_EvalResult_getAsDouble.restype = ctypes.c_double
+_lib.clang_EvalResult_getAsStr.argtypes = [ctypes.c_void_p]
+_lib.clang_EvalResult_getAsStr.restype = ctypes.c_char_p
+_lib.clang_EvalResult_dispose.argtypes = [ctypes.c_void_p]
+EVAL_INT, EVAL_FLOAT, EVAL_STRINGS = 1, 2, (3, 4, 5)
+
+
+def evaluate(cursor):
+    """The value of a constant expression (an int, a float or a text), or None."""
+    if not cursor.kind.is_expression():
+        return None
+    result = _lib.clang_Cursor_Evaluate(cursor)
+    if not result:
+        return None
+    try:
+        kind = _lib.clang_EvalResult_getKind(result)
+        if kind == EVAL_INT:
+            if _lib.clang_EvalResult_isUnsignedInt(result):
+                return _lib.clang_EvalResult_getAsUnsigned(result)
+            return _lib.clang_EvalResult_getAsLongLong(result)
+        if kind == EVAL_FLOAT:
+            return _lib.clang_EvalResult_getAsDouble(result)
+        if kind in EVAL_STRINGS:
+            text = _lib.clang_EvalResult_getAsStr(result)
+            return text.decode('latin-1') if text is not None else None
+        return None
+    finally:
+        _lib.clang_EvalResult_dispose(result)
+
+
+ESCAPE = re.compile(r'\\(x[0-9A-Fa-f]+|[0-7]{1,3}|u[0-9A-Fa-f]{4}|U[0-9A-Fa-f]{8}|.)', re.S)
+SIMPLE_ESCAPES = {'n': '\n', 't': '\t', 'r': '\r', '0': '\0', 'a': '\a', 'b': '\b', 'f': '\f', 'v': '\v'}
+
+
+def literal_text(spelling):
+    """The text of a string literal as libclang spells its node: one literal,
+    its pieces joined, in quotes after its prefix, with C escapes."""
+    m = re.match(r'^(?:u8|u|U|L)?"(.*)"$', spelling, re.S)
+    if not m:
+        return None
+
+    def unescape(e):
+        s = e.group(1)
+        if s[0] in 'xuU':
+            return chr(int(s[1:], 16) & 0x10FFFF)
+        if s[0] in '01234567':
+            return chr(int(s, 8))
+        return SIMPLE_ESCAPES.get(s, s)
+    return ESCAPE.sub(unescape, m.group(1))
+
+
+# ---- one translation unit ----------------------------------------------------
+
+def strip(cursor):
+    """The expression under implicit conversions and parentheses."""
+    while cursor.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR):
+        kids = list(cursor.get_children())
+        if len(kids) != 1 or not kids[0].kind.is_expression():
+            break
+        cursor = kids[0]
+    return cursor
+
+
+def record_name(type_):
+    """The name of the record a type is, points or refers to (arrays too)."""
+    t = type_.get_canonical()
+    for _ in range(4):
+        if t.kind in (ci.TypeKind.POINTER, ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            t = t.get_pointee()
+        elif t.kind in (ci.TypeKind.CONSTANTARRAY, ci.TypeKind.INCOMPLETEARRAY):
+            t = t.element_type
+        else:
+            break
+    decl = t.get_declaration()
+    return decl.spelling if decl.kind in (K.STRUCT_DECL, K.CLASS_DECL) else None
+
+
+def is_magic_type(type_):
+    decl = type_.get_canonical().get_declaration()
+    return decl.kind == K.ENUM_DECL and decl.spelling == 'TcoffMagic'
+
+
+class Unit:
+    """The faults of one parsed translation unit."""
+
+    def __init__(self, root, tu, names, magics, backend_symbols):
+        self.root, self.tu = root, tu
+        self.names = {n.lower() for n in names}
+        self.magics, self.backend_symbols = magics, backend_symbols
+        self.faults = set()
+        self._rel = {}
+        self._text = {}
+        self._symbols = {}
+
+    def rel(self, file):
+        if file is None:
+            return None
+        name = file.name
+        if name not in self._rel:
+            path = os.path.normpath(name)
+            self._rel[name] = os.path.relpath(path, self.root).replace(os.sep, '/') \
+                if layers.inside(path, self.root) else None
+        return self._rel[name]
+
+    def fault(self, rel, cursor, rule, what=''):
+        self.faults.add((rel, cursor.location.line, rule, what))
+
+    def is_magic(self, value):
+        if isinstance(value, float):
+            return value.is_integer() and int(value) in self.magics
+        return isinstance(value, int) and value in self.magics
+
+    def is_name(self, text):
+        return isinstance(text, str) and text.lower() in self.names
+
+    def operator(self, cursor, left, right):
+        """The operator of a built-in binary expression: the text between its
+        operands (None inside a macro, where they stand at one place)."""
+        a, b = left.extent.end, right.extent.start
+        if a.file is None or b.file is None or a.file.name != b.file.name or b.offset <= a.offset:
+            return None
+        name = a.file.name
+        if name not in self._text:
+            with open(name, 'rb') as f:
+                self._text[name] = f.read()
+        between = self._text[name][a.offset:b.offset].decode('latin-1')
+        between = re.sub(r'//[^\n]*|/\*.*?\*/', '', between, flags=re.S).strip().rstrip('(').strip()
+        return between or None
+
+    # -- the walk --
+
+    def walk(self):
+        for top in self.tu.cursor.get_children():
+            if self.rel(top.location.file) is not None:
+                self._walk(top, [])
+
+    def _walk(self, cursor, stack):
+        rel = self.rel(cursor.location.file)
+        if checked(rel):
+            self.node(rel, cursor, stack)
+        stack.append(cursor)
+        for child in cursor.get_children():
+            self._walk(child, stack)
+        stack.pop()
+
+    def node(self, rel, c, stack):
+        kind = c.kind
+        if kind.is_reference() or kind.is_expression() or kind == K.MACRO_INSTANTIATION or kind.is_declaration():
+            self.reference(rel, c)
+        if kind == K.STRING_LITERAL:
+            text = literal_text(c.spelling)
+            if rel != KIND_NAMES_FILE and self.is_name(text):
+                self.fault(rel, c, 'name', c.spelling)
+        elif kind == K.INIT_LIST_EXPR:
+            self.init_list(rel, c)
+        elif kind == K.BINARY_OPERATOR:
+            self.binary(rel, c)
+        elif kind == K.CALL_EXPR:
+            self.call(rel, c)
+        elif kind == K.CASE_STMT:
+            kids = list(c.get_children())
+            values = [evaluate(k) for k in kids[:2 if len(kids) == 3 else 1]]
+            if len(values) == 2 and all(isinstance(v, int) for v in values):
+                if any(values[0] <= m <= values[1] for m in self.magics):
+                    self.fault(rel, c, 'compared', 'a case range')
+            elif values and self.is_magic(values[0]):
+                self.fault(rel, c, 'compared', 'a case label')
+        elif kind in (K.VAR_DECL, K.FIELD_DECL) and rel not in ROW_FILES:
+            if MAGIC_WORD.search(c.spelling) or is_magic_type(c.type):
+                for k in c.get_children():
+                    if k.kind.is_expression() and self.is_magic(evaluate(k)):
+                        self.fault(rel, c, 'stored', c.spelling)
+        elif kind == K.RETURN_STMT and rel not in ROW_FILES:
+            function = next((s for s in reversed(stack) if s.kind in (K.FUNCTION_DECL, K.CXX_METHOD)), None)
+            if function is not None and (MAGIC_WORD.search(function.spelling)
+                                         or is_magic_type(function.result_type)):
+                kids = list(c.get_children())
+                if kids and self.is_magic(evaluate(kids[0])):
+                    self.fault(rel, c, 'stored', 'returned from ' + function.spelling)
+        elif kind == K.DECL_REF_EXPR and c.spelling == 'kObjectKinds' and rel != KIND_NAMES_FILE \
+                and c.referenced is not None and self.symbol(c.referenced) == '_ZN6tarnrt12kObjectKindsE':
+            self.kind_row(rel, c, stack)
+
+    def reference(self, rel, c):
+        if c.kind in (K.MACRO_DEFINITION, K.INCLUSION_DIRECTIVE, K.NAMESPACE_REF, K.NAMESPACE):
+            return
+        if c.kind.is_declaration():
+            if c.kind not in (K.VAR_DECL, K.FUNCTION_DECL):
+                return
+            target = c
+        else:
+            target = c.referenced
+            if target is None or target.kind == K.NAMESPACE:
+                return
+        where = self.rel(target.location.file)
+        symbol = self.symbol(target)
+        if (where and where.startswith(BACKENDS + '/')) or (symbol and symbol in self.backend_symbols):
+            if (rel, symbol) not in HANDED:
+                self.fault(rel, c, 'backend', target.spelling)
+        if target.kind == K.ENUM_CONSTANT_DECL and rel not in ROW_FILES:
+            parent = target.semantic_parent
+            if parent is not None and parent.kind == K.ENUM_DECL and parent.spelling == 'TcoffMagic':
+                self.fault(rel, c, 'constant', target.spelling)
+
+    def symbol(self, decl):
+        """The linker name of a variable or function of namespace scope."""
+        if decl.kind not in (K.VAR_DECL, K.FUNCTION_DECL):
+            return ''
+        key = decl.hash
+        if key not in self._symbols:
+            parent = decl.semantic_parent
+            self._symbols[key] = decl.mangled_name if parent is not None and \
+                parent.kind in (K.NAMESPACE, K.TRANSLATION_UNIT) else ''
+        return self._symbols[key]
+
+    def init_list(self, rel, c):
+        kids = list(c.get_children())
+        if 2 <= len(kids) <= 24:
+            values = [evaluate(k) for k in kids]
+            if all(isinstance(v, int) and 0 <= v < 0x110000 for v in values):
+                text = ''.join(chr(v) for v in values).rstrip('\0')
+                if rel != KIND_NAMES_FILE and self.is_name(text):
+                    self.fault(rel, c, 'name', 'a list of characters')
+        if rel in ROW_FILES:
+            return
+        fields = []
+        decl = c.type.get_canonical().get_declaration()
+        if decl.kind in (K.STRUCT_DECL, K.CLASS_DECL):
+            fields = [f for f in decl.get_children() if f.kind == K.FIELD_DECL]
+        for i, k in enumerate(kids):
+            parts = list(k.get_children()) if k.kind == K.UNEXPOSED_EXPR else []
+            if len(parts) == 2 and parts[0].kind == K.MEMBER_REF:  # a designated initializer
+                field, value = parts[0].referenced, parts[1]
+            else:
+                field, value = (fields[i] if i < len(fields) else None), k
+            if field is not None and (MAGIC_WORD.search(field.spelling) or is_magic_type(field.type)) \
+                    and self.is_magic(evaluate(value)):
+                self.fault(rel, c, 'stored', field.spelling)
+
+    def magic_named(self, expr):
+        e = strip(expr)
+        target = e.referenced if e.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) else None
+        return target is not None and (MAGIC_WORD.search(target.spelling) or is_magic_type(target.type))
+
+    def binary(self, rel, c):
+        kids = list(c.get_children())
+        if len(kids) != 2:
+            return
+        left, right = kids
+        values = [evaluate(left), evaluate(right)]
+        comparison = c.type.get_canonical().kind == ci.TypeKind.BOOL and \
+            strip(left).type.get_canonical().kind != ci.TypeKind.BOOL
+        op = None
+        if not comparison and any(self.is_magic(v) for v in values):
+            op = self.operator(c, left, right)
+            comparison = op in ('==', '!=', '<', '>', '<=', '>=', '<=>')
+        if comparison:
+            if any(self.is_magic(v) for v in values) and not all(v is not None for v in values):
+                self.fault(rel, c, 'compared')
+            self.descriptor(rel, c, [left, right], values)
+        elif rel not in ROW_FILES and self.is_magic(values[1]) and self.magic_named(left):
+            if (op or self.operator(c, left, right)) in ('=', '|=', '+=', '^='):
+                self.fault(rel, c, 'stored', 'assigned')
+
+    def call(self, rel, c):
+        target = c.referenced
+        if target is None:
+            return
+        name = target.spelling
+        args = list(c.get_arguments())
+        if name in COMPARISONS or name in SEARCHES:
+            operands = args
+            callee = next(c.get_children(), None)
+            if target.kind == K.CXX_METHOD and callee is not None and callee.kind == K.MEMBER_REF_EXPR:
+                operands = list(callee.get_children())[:1] + args  # the object searched in
+            values = [evaluate(a) for a in operands]
+            if any(self.is_magic(v) for v in values) and not all(v is not None for v in values):
+                self.fault(rel, c, 'compared', name)
+            self.descriptor(rel, c, operands, values)
+            return
+        if rel in ROW_FILES or target.kind not in (K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR):
+            return
+        params = list(target.get_arguments())
+        for i, a in enumerate(args):
+            if i < len(params) and (MAGIC_WORD.search(params[i].spelling) or is_magic_type(params[i].type)) \
+                    and self.is_magic(evaluate(a)):
+                self.fault(rel, c, 'stored', f'passed to {name}')
+
+    def identity_field(self, expr):
+        """Whether an operand is a descriptor's name, magic or type, or a
+        character of its name, or its name converted (std::string_view ...)."""
+        e = strip(expr)
+        for _ in range(8):
+            if e.kind == K.MEMBER_REF_EXPR:
+                break
+            kids = [k for k in e.get_children() if k.kind.is_expression()]
+            if not kids:
+                return False
+            if e.kind in (K.ARRAY_SUBSCRIPT_EXPR, K.UNARY_OPERATOR):
+                e = strip(kids[0])
+            elif e.kind in CASTS:
+                e = strip(kids[-1])
+            elif e.kind == K.CALL_EXPR and e.referenced is not None and e.referenced.kind == K.CONSTRUCTOR:
+                e = strip(kids[0])
+            elif e.kind == K.CALL_EXPR and e.referenced is not None and e.referenced.spelling in ('c_str', 'data') \
+                    and kids[0].kind == K.MEMBER_REF_EXPR:
+                e = strip(next(iter(kids[0].get_children()), kids[0]))
+            else:
+                return False
+        if e.kind != K.MEMBER_REF_EXPR or e.referenced is None or e.spelling not in IDENTITY_FIELDS:
+            return False
+        owner = e.referenced.semantic_parent
+        return owner is not None and owner.spelling in DESCRIPTORS
+
+    def fixed_row(self, expr):
+        """Whether an operand is the address of a particular row of a
+        descriptor type: &row, &table[constant], table + constant."""
+        e = strip(expr)
+        if e.kind == K.UNARY_OPERATOR:
+            kids = list(e.get_children())
+            e = strip(kids[0]) if kids else e
+            if e.kind == K.ARRAY_SUBSCRIPT_EXPR:
+                kids = list(e.get_children())
+                if len(kids) != 2 or evaluate(kids[1]) is None:
+                    return False
+                e = strip(kids[0])
+        elif e.kind == K.BINARY_OPERATOR:
+            kids = list(e.get_children())
+            if len(kids) != 2 or evaluate(kids[1]) is None:
+                return False
+            e = strip(kids[0])
+        else:
+            return False
+        if e.kind != K.DECL_REF_EXPR or e.referenced is None or e.referenced.kind != K.VAR_DECL:
+            return False
+        var = e.referenced
+        return record_name(var.type) in DESCRIPTORS and var.semantic_parent is not None and \
+            var.semantic_parent.kind in (K.NAMESPACE, K.TRANSLATION_UNIT, K.STRUCT_DECL, K.CLASS_DECL)
+
+    def descriptor(self, rel, c, operands, values):
+        texts = [literal_text(strip(o).spelling) if strip(o).kind == K.STRING_LITERAL else None for o in operands]
+        constant = [v not in (None, 0, '') or t not in (None, '') for v, t in zip(values, texts)]
+        for i, operand in enumerate(operands):
+            others = [j for j in range(len(operands)) if j != i]
+            if any(constant[j] for j in others) and self.identity_field(operand):
+                self.fault(rel, c, 'descriptor', 'its identity')
+                return
+            if any(self.fixed_row(operands[j]) for j in others) and record_name(operand.type) in DESCRIPTORS:
+                self.fault(rel, c, 'descriptor', 'a particular row')
+                return
+
+    def kind_row(self, rel, c, stack):
+        child = c
+        for parent in reversed(stack):
+            if parent.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR):
+                child = parent
                 continue
+            kids = list(parent.get_children())
+            if parent.kind == K.ARRAY_SUBSCRIPT_EXPR and len(kids) == 2 and kids[0] == child:
+                if evaluate(kids[1]) is not None:
+                    self.fault(rel, c, 'row', 'by a constant index')
+            elif parent.kind == K.BINARY_OPERATOR and len(kids) == 2 and \
+                    parent.type.get_canonical().kind == ci.TypeKind.POINTER:
+                other = kids[1] if kids[0] == child else kids[0]
+                if evaluate(other) is not None:
+                    self.fault(rel, c, 'row', 'by a constant offset')
+            elif parent.kind == K.UNARY_OPERATOR and parent.type.get_canonical().kind != ci.TypeKind.POINTER:
+                self.fault(rel, c, 'row', 'the first, by dereference')
+            elif parent.kind == K.MEMBER_REF_EXPR:
+                self.fault(rel, c, 'row', 'the first, by ->')
+            return
+
+
+# ---- the objects, parsed in parallel -----------------------------------------
+
+_index = None
+
+
+def parse(command, directory):
+    """The translation unit of a compile command, and its errors."""
+    global _index
+    if _index is None:
+        _index = ci.Index.create()
+    args = [a for a in command[1:-1]] + ['-Wno-everything']
+    tu = _index.parse(command[-1], args=args, options=ci.TranslationUnit.PARSE_DETAILED_PROCESSING_RECORD)
+    errors = [str(d) for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
+    return tu, errors
+
+
+def unit_faults(job):
+    """(faults, errors) of one compile command: (command, directory, root,
+    names, magics, backend symbols)."""
+    command, directory, root, names, magics, symbols = job
+    cwd = os.getcwd()
+    os.chdir(directory)
+    try:
+        tu, errors = parse(command, directory)
+    finally:
+        os.chdir(cwd)
+    if errors:
+        return set(), [f'{command[-1]}: ' + e for e in errors[:3]]
+    unit = Unit(root, tu, names, magics, symbols)
+    unit.walk()
+    return unit.faults, []
+
+
+UNSIGNED = (ci.TypeKind.UCHAR, ci.TypeKind.CHAR_U, ci.TypeKind.USHORT, ci.TypeKind.UINT, ci.TypeKind.ULONG,
+            ci.TypeKind.ULONGLONG)
+
+
+def magic_values(objs):
+    """The magic numbers, as the compiler reads tarnrt/tcoff.h."""
+    obj = next(o for o in sorted(objs.deps) if any(objs.rel(m) == 'tarnrt/tcoff.cpp' for m in objs.members(o)))
+    args, directory = objs.command(obj)
+    command = objs.alone_command(obj, args, os.path.join(objs.root, 'tarnrt', 'tcoff.h'), [])
+    cwd = os.getcwd()
+    os.chdir(directory)
+    try:
+        tu, errors = parse(command, directory)
+    finally:
+        os.chdir(cwd)
+    values = set()
+
+    def visit(c):
+        for k in c.get_children():
+            if k.kind == K.ENUM_DECL and k.spelling == 'TcoffMagic':
+                # The binding reads the values as signed when the underlying
+                # type is spelled through a typedef (uint16_t).
+                base = k.enum_type.get_canonical()
+                mask = (1 << 8 * base.get_size()) - 1 if base.kind in UNSIGNED else -1
+                values.update(e.enum_value & mask for e in k.get_children() if e.kind == K.ENUM_CONSTANT_DECL)
+            elif k.kind == K.NAMESPACE:
+                visit(k)
+    visit(tu.cursor)
+    if errors or not values:
+        raise RuntimeError('tarnrt/tcoff.h gives no magic number: ' + '; '.join(errors[:3]))
+    return values
+
+
+def backend_symbols(objs):
+    """The linker names of what the back-ends' objects define."""
+    files = sorted(o for o in objs.deps if any((objs.rel(m) or '').startswith(BACKENDS + '/') for m in objs.members(o)))
+    if not files:
+        raise RuntimeError('the build compiles no back-end')
+    out = subprocess.run(['nm', '-g', '--defined-only', '-P'] + files, check=True, capture_output=True,
+                         text=True).stdout
+    # Strong definitions only: an inline function or variable of a core
+    # header that a back-end uses is defined weakly in its object too.
+    return {fields[0] for fields in (line.split() for line in out.splitlines())
+            if len(fields) >= 2 and fields[1] in ('T', 'D', 'B', 'R')}
+
+
+def checked_objects(objs):
+    """The objects that compile a checked source, with the source libclang
+    parses (a unity batch as a whole)."""
+    for obj in sorted(objs.deps):
+        if any(checked(objs.rel(m)) for m in objs.members(obj)):
+            yield obj, objs.deps[obj][0]
+
+
+def run(jobs):
+    faults, errors = set(), []
+    workers = max(1, min(len(jobs), os.cpu_count() or 2))
+    with concurrent.futures.ProcessPoolExecutor(workers) as pool:
+        for found, wrong in pool.map(unit_faults, jobs):
+            faults |= found
+            errors += wrong
+    return faults, errors
+
+
+def jobs_for(objs, work, names, magics, symbols):
+    jobs = []
+    for obj, path in work:
+        args, directory = objs.command(obj)
+        jobs.append((objs.alone_command(obj, args, path, []), directory, objs.root, names, magics, symbols))
+    return jobs
+
+
+def unread_headers(objs, work):
+    """A header of the checked folders that no object reads, with an object
+    of its folder whose command parses it alone."""
+    read = {objs.rel(p) for obj, _ in work for p in objs.includes(obj) + objs.members(obj)}
+    for top in CHECKED:
+        for d, dirs, files in os.walk(os.path.join(objs.root, top)):
             for f in sorted(files):
-                if f.endswith(('.cpp', '.h')):
-                    yield os.path.join(d, f)
+                rel = os.path.relpath(os.path.join(d, f), objs.root).replace(os.sep, '/')
+                if f.endswith('.h') and checked(rel) and rel not in read:
+                    owner = next(obj for obj, _ in work if objs.rel(objs.members(obj)[0]).startswith(top + '/'))
+                    yield owner, os.path.join(d, f)
 
 
-def check(root, names):
-    magics = magic_values(root)
-    found = []
-    for path in sources(root):
-        with open(path, encoding='utf-8', errors='replace') as f:
-            for number, rule in faults_in(f.read(), names, magics):
-                found.append((os.path.relpath(path, root).replace(os.sep, '/'), number, rule))
-    return found
+def check(root, build, names):
+    objs = layers.Objects(build, root)
+    work = list(checked_objects(objs))
+    work += list(unread_headers(objs, work))
+    faults, errors = run(jobs_for(objs, work, names, magic_values(objs), backend_symbols(objs)))
+    return sorted(faults), errors, len(work)
 
 
 def processor_names(program):
@@ -102,76 +617,193 @@ def processor_names(program):
     return [line for line in out.splitlines() if line]
 
 
-# Switches on a processor, each planted at the end of a real source of the
-# path the check walks: (file, code).
+# ---- planted switches --------------------------------------------------------
+
+# Switches on a processor, each planted at the end of a real source (or a new
+# file, included by the riders' lines): (the rule that must report it, file,
+# code, riders).
 PLANTS = [
-    ('tarnlink/driver.cpp', 'static bool planted(uint16_t magic) { return magic == TCOFF_MAGIC_Z180 || magic == 1; }'),
-    ('tarnlink/relocate.cpp', 'static bool planted(const Linker& lk) { return lk.run.magic == tarnrt::TCOFF_MAGIC_Z380; }'),
-    ('tarnasm/dir_sections.cpp', 'static bool planted(const TargetDesc* installed) { return installed->name == std::string("Z180"); }'),
-    ('tarnasm/passloop.cpp', 'static bool planted(const char* p) { return equal_nocase(p, "ez80"); }'),
-    ('tarnlink/spaces.cpp', 'static void planted(Linker& lk) { if (lk.run.magic == 0) lk.run.magic = 0x8C00; }'),
-    ('tarnasm/backend.h', 'inline bool planted(uint16_t magic) { return magic != 0x8180u; }'),
-    ('tarnlink/map.cpp', "static const char* planted = \"cep\";"),
+    # a back-end picked by its descriptor, without its header
+    ('backend', 'tarnasm/dir_sections.cpp', 'namespace tarnasm { extern const BackendDesc kZ180Backend; }\n'
+     'static bool planted_1(const tarnasm::BackendDesc* b) { return b == &tarnasm::kZ180Backend; }'),
+    # ... and with it: any name of the back-ends
+    ('backend', 'tarnasm/passloop.cpp', '#include "tarnasm/targets/z380.h"\n'
+     'static const void* planted_2() { return &tarnasm::kZ380Backend; }'),
+    ('backend', 'tarnasm/main.cpp',
+     'static size_t planted_42() { return tarnasm::first_target_of_each_kind(tarnasm::kBackends).size(); }'),
+    ('backend', 'tarnasm/output.cpp', '#include "tarnasm/targets/backends.h"\n'
+     'static size_t planted_3() { return tarnasm::kBackends.rows.size(); }'),
+    # names: pieces, raw, wide, macro, stringized, characters, string_view, strcmp
+    ('name', 'tarnasm/dir_sections.cpp',
+     'static bool planted_4(const char* n) { return std::string(n) == "Z1" "80"; }'),
+    ('name', 'tarnasm/passloop.cpp', 'static bool planted_5(const char* n) { return std::strcmp(n, R"(Z380)") == 0; }'),
+    ('name', 'tarnlink/map.cpp', 'static const char16_t* planted_6 = u"cep";'),
+    ('name', 'tarnlink/driver.cpp', '#define PLANTED_NAME "eZ80"\n'
+     'static bool planted_7(const std::string& n) { return n == PLANTED_NAME; }'),
+    ('name', 'tarnlink/output.cpp', '#define PLANTED_TEXT(x) #x\n'
+     'static bool planted_8(const std::string& n) { return n == PLANTED_TEXT(Z89C50); }'),
+    ('name', 'tarnasm/layout.cpp', "static bool planted_9(const char* n) { constexpr char z[] = {'Z', '1', '8', '8', 0}; "
+     'return std::strcmp(n, z) == 0; }'),
+    ('name', 'tarnasm/symbols.cpp', '#include <string_view>\nusing namespace std::literals;\n'
+     'static bool planted_10(std::string_view n) { return n == "Z8PLUS"sv; }'),
+    ('name', 'tarnasm/expr.cpp', '#include "tarnrt/search.h"\n'
+     'static bool planted_11(const char* p) { return tarnrt::equal_nocase(p, "mosquito"); }'),
+    ('name', 'tarnasm/listing.cpp', 'static bool planted_41(const char* n) { return n == "Z180"; }'),
+    ('name', 'tarnlink/symtab.cpp', "static bool planted_12(const std::string& n) { return n == std::string{'Z', '8'}; }"),
+    # magic numbers: any base or suffix, a constexpr, an enumerator, a cast, a switch
+    ('compared', 'tarnlink/relocate.cpp', 'static bool planted_13(uint16_t m) { return m == 0x8180; }'),
+    ('compared', 'tarnlink/spaces.cpp', 'static bool planted_14(unsigned kind) { return kind == 33152u; }'),
+    ('compared', 'tarnlink/overlay.cpp', 'static bool planted_15(uint32_t k) { return k != 0100600UL; }'),
+    ('compared', 'tarnlink/library.cpp', 'static constexpr uint16_t kPlanted16 = 0x8C00;\n'
+     'static bool planted_16(uint16_t m) { return m >= kPlanted16; }'),
+    ('compared', 'tarnlink/allocate.cpp', 'enum class Planted17 : uint16_t { Cep = 0x8CE0 };\n'
+     'static bool planted_17(uint16_t m) { return m == static_cast<uint16_t>(Planted17::Cep); }'),
+    ('compared', 'tarnlink/commands.cpp', 'static int planted_18(uint16_t m) { switch (m) { case 0x8462: return 1; '
+     'default: return 0; } }'),
+    ('compared', 'tarnlink/linkedobj.cpp', 'static bool planted_19(uint16_t m) { return m == 0x8100 + 0x88; }'),
+    ('compared', 'tarnasm/objwriter.cpp', 'static bool planted_20(const std::vector<uint16_t>& v) '
+     '{ return std::find(v.begin(), v.end(), 0x8E00) != v.end(); }'),
+    ('compared', 'tarnlink/cmdexpr.cpp', '#define PLANTED_IS(m) ((m) == 0x808C)\n'
+     'static bool planted_21(uint16_t m) { return PLANTED_IS(m); }'),
+    ('compared', 'tarnlink/report.cpp', 'static int planted_22(uint16_t m) { switch (m) { case 0x8C00 ... 0x8CFF: return 1; '
+     'default: return 0; } }'),
+    # the magic constants by name, and magic numbers stored into a magic
+    ('constant', 'tarnlink/objread.cpp', 'static bool planted_23(uint16_t magic) { return magic == tarnrt::TCOFF_MAGIC_Z180; }'),
+    ('stored', 'tarnlink/cmdscan.cpp', 'static void planted_24(tarnlink::Linker& lk) { if (lk.run.magic == 0) lk.run.magic = 0x8C00; }'),
+    ('stored', 'tarnlink/driver.cpp', 'static const tarnrt::ObjectKind* planted_25() { return tarnrt::object_kind(0x8380); }'),
+    ('stored', 'tarnasm/hexout.cpp', 'static constexpr tarnasm::TargetKind kPlanted26 = {.magic = 0x8001};'),
+    ('stored', 'tarnasm/debugwriter.cpp', 'static uint16_t planted_27_magic() { return 0x8188; }'),
+    # the object kinds' rows by place
+    ('row', 'tarnlink/relocate.cpp',
+     'static bool planted_28(const tarnrt::ObjectKind* k) { return k == &tarnrt::kObjectKinds[3]; }'),
+    ('row', 'tarnlink/spaces.cpp', 'static const tarnrt::ObjectKind* planted_29() { return tarnrt::kObjectKinds + 2; }'),
+    ('row', 'tarnlink/output.cpp', 'static const char* planted_30() { return tarnrt::kObjectKinds->name; }'),
+    # descriptors compared with a particular row or a constant identity
+    ('descriptor', 'tarnasm/backend.cpp', 'static bool planted_31(const tarnasm::TargetDesc* t) { return std::strncmp(t->name, "Z89", 3) == 0; }'),
+    ('descriptor', 'tarnasm/targets_data.cpp', "static bool planted_32(const tarnasm::TargetDesc* t) { return t->name[1] == '8'; }"),
+    ('descriptor', 'tarnasm/equates.cpp', 'static bool planted_43(const tarnasm::InstructionSet* s) '
+     '{ return std::string_view(s->name).starts_with("Z8"); }'),
+    ('descriptor', 'tarnasm/layout.cpp', 'static bool planted_33(const tarnasm::Assembler& a) { return a.processor.type == 3; }'),
+    ('descriptor', 'tarnlink/map.cpp', 'static const tarnrt::ObjectKind kPlanted34[2] = {};\n'
+     'static bool planted_34(const tarnrt::ObjectKind* k) { return k == &kPlanted34[1]; }'),
+    # tarnrt, outside the rows' two files
+    ('constant', 'tarnrt/tcoff.cpp', 'static bool planted_35(uint16_t m) { return m == tarnrt::TCOFF_MAGIC_Z89C25; }'),
+    ('name', 'tarnrt/diag.cpp', 'static const char* planted_36 = "Z8/DSP";'),
+    ('compared', 'tarnrt/search.h', 'inline bool planted_37(uint16_t m) { return m == 0x8E00; }', [('tarnrt/search.cpp', '')]),
+    # a header of the core, a .def and an .inc file the compiler reads, and a
+    # header no source reads, parsed alone
+    ('name', 'tarnasm/sections.h', 'inline bool planted_38(const char* n) { return n && n[0] && std::string_view(n) == "Z382"; }',
+     [('tarnasm/sections.cpp', '')]),
+    ('compared', 'tarnasm/planted.def', 'static bool planted_39(uint16_t m) { return m == 0x8C50; }',
+     [('tarnasm/conditional.cpp', '#include "tarnasm/planted.def"')]),
+    ('compared', 'tarnlink/planted_unread.h', 'inline bool planted_44(uint16_t m) { return m == 0x8188; }'),
+    ('name', 'tarnlink/planted.inc', 'static const char* const planted_40[] = {"z8", "other"};',
+     [('tarnlink/allocate.cpp', '#include "tarnlink/planted.inc"')]),
 ]
-# Lines that must pass wherever they stand.
+# Lines that pass wherever they stand.
 PASSING = [
-    '// the Z180 keeps its low byte first (TCOFF_MAGIC_Z180)',
-    '/* "Z380" */ int planted = 1;',
-    'const char* planted = "Z180 family";',
-    'uint32_t planted = 0x8180;  // an address, in a statement that names no object kind',
-    'if (lk.run.magic == 0) lk.run.magic = tarnrt::default_object_kind().magic;',
+    ('tarnlink/driver.cpp', '// the Z180 keeps its low byte first (TCOFF_MAGIC_Z180)'),
+    ('tarnlink/driver.cpp', '/* "Z380" */ static int passing_1 = 1;'),
+    ('tarnlink/map.cpp', 'static const char* passing_2 = "Z180 family";'),
+    ('tarnlink/map.cpp', 'static uint32_t passing_3 = 0x8180;  // an address: no comparison, no magic'),
+    ('tarnlink/spaces.cpp',
+     'static void passing_4(tarnlink::Linker& lk) { if (lk.run.magic == 0) lk.run.magic = tarnrt::default_object_kind().magic; }'),
+    ('tarnlink/relocate.cpp', 'static bool passing_5(uint32_t v) { return v >= 0x8000 - 1 && v + 1 < 0x10000; }'),
+    ('tarnlink/relocate.cpp', 'static bool passing_6(const tarnrt::ObjectKind* k, uint16_t m) '
+     '{ return k->magic == m && k->name != nullptr && k->magic != 0; }'),
+    ('tarnlink/overlay.cpp', 'static size_t passing_7() { size_t n = 0; for (size_t i = 0; i < tarnrt::kObjectKindCount; ++i) '
+     'n += tarnrt::kObjectKinds[i].lowByteFirst; return n; }'),
+    ('tarnasm/backend.cpp', 'static bool passing_8(const tarnasm::TargetDesc* t, const char* n) '
+     '{ return std::strcmp(t->name, n) == 0 && t->name[0] != 0 && std::strcmp(t->name, "") != 0; }'),
+    ('tarnasm/layout.cpp', 'static int passing_9(int x) { switch (x) { case 0x7FFF: return 1; default: return 0; } }'),
 ]
+PLANT_INCLUDES = ('#include <algorithm>\n#include <cstdint>\n#include <cstring>\n#include <string>\n'
+                  '#include <string_view>\n#include <vector>\n#include "tarnrt/objectkinds.h"\n#include "tarnrt/tcoff.h"\n')
 
 
-def self_test(root, names):
-    wrong = missed = 0
-    with tempfile.TemporaryDirectory() as scratch:
-        copy = os.path.join(scratch, 'tree')
-        for top in WALKED + ('tarnrt',):
-            shutil.copytree(os.path.join(root, top), os.path.join(copy, top),
-                            ignore=shutil.ignore_patterns('build*'))
-        if check(copy, names):
-            print('the copy of the tree has faults before any plant')
-            return 1
-        for rel, code in PLANTS:
-            path = os.path.join(copy, rel)
-            with open(path, encoding='utf-8') as f:
-                original = f.read()
-            line = original.count('\n') + 1
-            with open(path, 'w', encoding='utf-8') as f:
-                f.write(original + code + '\n')
-            if not any(r == rel and n == line for r, n, _ in check(copy, names)):
-                print(f'missed: {rel}: {code}')
-                missed += 1
-            with open(path, 'w', encoding='utf-8') as f:
-                f.write(original)
-    magics = magic_values(root)
-    for code in PASSING:
-        found = faults_in(code, names, magics)
-        if found:
-            print(f'misfired ({found[0][1]}): {code!r}')
+def self_test(root, build, names):
+    copy, src = layers.copy_tree(root, build)
+    wrong = 0
+    try:
+        objs = layers.Objects(build, root, src)
+        rows = [(p[1], p[2], p[0], p[3] if len(p) > 3 else []) for p in PLANTS] + \
+               [(rel, code, None, []) for rel, code in PASSING]
+        files, riders = {}, {}
+        for row in rows:
+            files.setdefault(row[0], []).append(row)
+            for rider, line in row[3]:
+                riders.setdefault(rider, []).append(line)
+        spans = []
+        for rel, planted in files.items():
+            path = os.path.join(src, rel)
+            text = open(path).read() if os.path.exists(path) else ''
+            text += '\n' + PLANT_INCLUDES
+            for row in planted:
+                first = text.count('\n') + 1
+                text += row[1] + '\n'
+                spans.append((rel, first, text.count('\n'), row))
+            with open(path, 'w') as f:
+                f.write(text)
+        for rel, lines in riders.items():
+            with open(os.path.join(src, rel), 'a') as f:
+                f.write('\n' + '\n'.join(lines) + '\n')
+        # Each planted or riding source alone, with its object's command, and
+        # a header no object reads.
+        work = []
+        for rel in sorted(set(files) | set(riders)):
+            if not rel.endswith('.cpp'):
+                continue
+            path = os.path.join(src, rel)
+            owner = next((obj for obj in sorted(objs.deps) if path in objs.members(obj)), None)
+            if owner is None:
+                print(f'no object of the build compiles {rel}')
+                wrong += 1
+                continue
+            work.append((owner, path))
+        work += list(unread_headers(objs, list(checked_objects(objs))))
+        found, errors = run(jobs_for(objs, work, names, magic_values(objs), backend_symbols(objs)))
+        for e in errors:
+            print('does not compile: ' + e)
             wrong += 1
-    print(f'processor names self-test: {len(PLANTS)} planted, {len(PLANTS) - missed} caught; '
-          f'{len(PASSING)} passing lines, {wrong} misfired')
-    return 1 if wrong or missed else 0
+        caught = 0
+        for rel, first, last, (_, code, fault, _) in spans:
+            hits = [f for f in found if f[0] == rel and first <= f[1] <= last]
+            if fault and not any(h[2] == fault for h in hits):
+                print(f'missed ({RULES[fault]}): {rel}: {code}')
+                wrong += 1
+            elif not fault and hits:
+                print(f'misfired ({RULES[hits[0][2]]}): {rel}: {code}')
+                wrong += 1
+            elif fault:
+                caught += 1
+                print(f'caught: {rel}:{hits[0][1]}: {", ".join(sorted({RULES[h[2]] for h in hits}))}')
+        print(f'processor names self-test: {len(PLANTS)} planted, {caught} caught; '
+              f'{len(PASSING)} passing, {wrong} wrong')
+    finally:
+        shutil.rmtree(copy)
+    return 1 if wrong or caught != len(PLANTS) else 0
 
 
-def main():
-    args = sys.argv[1:]
-    if args and args[0] == '--self-test':
-        root, program = args[1], args[2]
-        return self_test(root, processor_names(program))
-    root, program = args
-    names = processor_names(program)
+def main(argv):
+    test = len(argv) == 5 and argv[1] == '--self-test'
+    if len(argv) != 4 and not test:
+        print('usage: %s [--self-test] <source-root> <build-folder> <names-program>' % argv[0])
+        return 2
+    root, build = (os.path.realpath(a) for a in argv[-3:-1])
+    names = processor_names(argv[-1])
     if not names:
-        print(f'{program} named no processor')
+        print(f'{argv[-1]} named no processor')
         return 1
-    found = check(root, names)
-    for rel, number, rule in found:
-        print(f'{rel}:{number}: {rule}')
-    print(f'processor names: {len(found)} fault(s) over {len(names)} names')
-    return 1 if found else 0
+    if test:
+        return self_test(root, build, names)
+    found, errors, units = check(root, build, names)
+    for e in errors:
+        print('does not compile: ' + e)
+    for rel, line, rule, what in found:
+        print(f'{rel}:{line}: {RULES[rule]}' + (f' ({what})' if what else ''))
+    print(f'processor names: {len(found)} fault(s) over {len(names)} names in {units} translation units')
+    return 1 if found or errors else 0
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv))
