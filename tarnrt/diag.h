@@ -19,6 +19,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -182,23 +183,32 @@ constexpr void a_message_constant_takes_other_values_than_its_row(bool same) {
     if (!same) throw "refused";
 }
 
+// Where the rows of kind K begin in a list (its end when it has none).
+template <const auto& Rows, MessageKind K>
+inline constexpr size_t kKindStart = [] {
+    size_t i = 0;
+    while (i < std::size(Rows) && Rows[i].kind != K) ++i;
+    return i;
+}();
+
 // Makes the constants of a list (TARNRT_MESSAGE_CONSTANT): the one way to a
 // Message, and only for a row of the list of its kind and number whose value
-// types are the constant's.
+// types are the constant's. The row is looked for where a sound list has it
+// (its kind's rows stand together, numbered from 0), else everywhere.
 struct MessageList {
-    template <MessageKind K, typename... A, size_t N>
-    static consteval Message<K, A...> constant(std::type_identity<Message<K, A...>>, const MessageRow (&rows)[N],
-                                               int number) {
-        for (const MessageRow& r : rows) {
-            if (r.kind != K || r.number != number) continue;
-            constexpr ArgType types[] = {arg_type<A>()..., ArgType::None};
-            bool same = r.arguments == int(sizeof...(A));
-            for (int i = 0; same && i < r.arguments; ++i) same = r.types[i] == types[i];
-            a_message_constant_takes_other_values_than_its_row(same);
-            return Message<K, A...>(&r);
-        }
-        a_message_constant_has_no_row_of_its_list(false);
-        throw "unreachable";
+    template <const auto& Rows, MessageKind K, typename... A>
+    static consteval Message<K, A...> constant(std::type_identity<Message<K, A...>>, int number) {
+        const MessageRow* r = nullptr;
+        const size_t at = kKindStart<Rows, K> + size_t(number);
+        if (number >= 0 && at < std::size(Rows) && Rows[at].kind == K && Rows[at].number == number) r = &Rows[at];
+        for (size_t i = 0; !r && i < std::size(Rows); ++i)
+            if (Rows[i].kind == K && Rows[i].number == number) r = &Rows[i];
+        a_message_constant_has_no_row_of_its_list(r != nullptr);
+        constexpr ArgType types[] = {arg_type<A>()..., ArgType::None};
+        bool same = r->arguments == int(sizeof...(A));
+        for (int i = 0; same && i < r->arguments; ++i) same = r->types[i] == types[i];
+        a_message_constant_takes_other_values_than_its_row(same);
+        return Message<K, A...>(r);
     }
 };
 }  // namespace detail
@@ -221,8 +231,8 @@ consteval MessageRow list_row(std::type_identity<Message<K, A...>>, int number, 
 #define TARNRT_MESSAGE_ROW(name, kind, number, text, ...) \
     ::tarnrt::list_row(std::type_identity<::tarnrt::kind<__VA_ARGS__>>{}, number, text),
 #define TARNRT_MESSAGE_CONSTANT(rows, name, kind, number, text, ...)                                          \
-    inline constexpr ::tarnrt::kind<__VA_ARGS__> name = ::tarnrt::detail::MessageList::constant(             \
-        std::type_identity<::tarnrt::kind<__VA_ARGS__>>{}, rows, number);
+    inline constexpr ::tarnrt::kind<__VA_ARGS__> name = ::tarnrt::detail::MessageList::constant<rows>(       \
+        std::type_identity<::tarnrt::kind<__VA_ARGS__>>{}, number);
 
 // A program's message table: the rows of each kind stand together, numbered
 // from 0 without a gap (message_table() checks it at compile time).

@@ -54,15 +54,15 @@ inline const Holder kPlantedHolder;
 #elif defined(PLANT_BY_HAND_NO_ROW)
 // The list's own way to a constant, for a number without a row.
 inline constexpr tarnrt::Line<int> kMsgPlantedNoRow =
-    MessageList::constant(std::type_identity<tarnrt::Line<int>>{}, kMessageRows, 99);
+    MessageList::constant<kMessageRows>(std::type_identity<tarnrt::Line<int>>{}, 99);
 #elif defined(PLANT_BY_HAND_OTHER_TYPES)
 // The list's own way to a constant, with other types than its row's.
 inline constexpr tarnrt::Error<int> ERR_PLANTED_NUMBER =
-    MessageList::constant(std::type_identity<tarnrt::Error<int>>{}, kMessageRows, 1);
+    MessageList::constant<kMessageRows>(std::type_identity<tarnrt::Error<int>>{}, 1);
 #elif defined(PLANT_BY_HAND_FEWER_TYPES)
 // The list's own way to a constant, taking fewer values than its row.
 inline constexpr tarnrt::Error<> ERR_PLANTED_NUMBER =
-    MessageList::constant(std::type_identity<tarnrt::Error<>>{}, kMessageRows, 1);
+    MessageList::constant<kMessageRows>(std::type_identity<tarnrt::Error<>>{}, 1);
 #endif
 
 std::string use() {

@@ -229,7 +229,7 @@ constexpr MessageRow kOtherRows[] = {
     list_row(std::type_identity<Error<const char*>>{}, 0, "other %s"),
 };
 constexpr Error<const char*> OTHER_ZERO =
-    detail::MessageList::constant(std::type_identity<Error<const char*>>{}, kOtherRows, 0);
+    detail::MessageList::constant<kOtherRows>(std::type_identity<Error<const char*>>{}, 0);
 constexpr MessageTable kOther = message_table(kOtherRows);
 
 TEST(Diag, PrefixesAndTableLookup) {
