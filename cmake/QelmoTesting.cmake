@@ -128,3 +128,21 @@ function(qelmo_add_gtest name)
     "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
+
+# qelmo_add_planted_tests(<prefix> <source> [<plant> <regex>]...)
+# A compile-time check tried on planted faults: <source> compiled on its own
+# (syntax only) must compile as it stands (test <prefix>Unplanted) and must
+# not compile with -DPLANT_<plant>, under a diagnostic matching <regex> (test
+# <prefix>Planted<plant>), so that each failure is the one planted.
+function(qelmo_add_planted_tests prefix source)
+  set(compile ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${CMAKE_SOURCE_DIR} ${source})
+  add_test(NAME ${prefix}Unplanted COMMAND ${compile})
+  set(tests ${prefix}Unplanted)
+  while(ARGN)
+    list(POP_FRONT ARGN plant regex)
+    add_test(NAME ${prefix}Planted${plant} COMMAND ${compile} -DPLANT_${plant})
+    set_tests_properties(${prefix}Planted${plant} PROPERTIES PASS_REGULAR_EXPRESSION "${regex}")
+    list(APPEND tests ${prefix}Planted${plant})
+  endwhile()
+  set_tests_properties(${tests} PROPERTIES LABELS unit)
+endfunction()

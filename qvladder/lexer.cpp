@@ -15,8 +15,6 @@ namespace {
 // macro keeps expanding into itself.
 constexpr int kSubstitutionLimit = 256;
 
-constexpr std::string_view kPunctuation = ",()=#!<>&|\";:*/+-$%@^";
-
 bool IsDigit(int ch) { return ch >= '0' && ch <= '9'; }
 bool IsHexDigit(int ch) { return IsDigit(ch) || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'); }
 int HexValue(int ch) { return IsDigit(ch) ? ch - '0' : (ch | 0x20) - 'a' + 10; }
@@ -373,7 +371,7 @@ SourceToken NextSourceToken(Compiler& c, bool nameContext, bool quiet) {
             default:
                 break;
         }
-        if (s.text.size() == 1 && kPunctuation.find(ch) != std::string_view::npos)
+        if (s.text.size() == 1 && tok::kPunctuation.find(ch) != std::string_view::npos)
             return SourceToken{static_cast<unsigned char>(ch), true, s.text};
         return NotRecognised(c, s.text, quiet);
     }

@@ -3,18 +3,6 @@
 
 namespace qvladder {
 
-using tarnrt::MessageRow;
-
-namespace {
-
-constexpr MessageRow kRows[] = {
-#define MESSAGE TARNRT_MESSAGE_ROW
-#include "qvladder/messages.def"
-#undef MESSAGE
-};
-
-}  // namespace
-
-constinit const tarnrt::MessageTable kQvMessages = tarnrt::message_table(kRows);
+constinit const tarnrt::MessageTable kQvMessages = tarnrt::message_table(kMessageRows);
 
 }  // namespace qvladder

@@ -19,8 +19,14 @@ namespace qvladder {
 // A compiler message line's text: its number is the line's.
 using Diagnostic = tarnrt::Error<>;
 
-// The constants of every message (messages.def).
-#define MESSAGE TARNRT_MESSAGE_CONSTANT
+// The rows of every message (messages.def), then their constants: each made
+// from its row, with the row's value types.
+inline constexpr tarnrt::MessageRow kMessageRows[] = {
+#define MESSAGE TARNRT_MESSAGE_ROW
+#include "qvladder/messages.def"
+#undef MESSAGE
+};
+#define MESSAGE(...) TARNRT_MESSAGE_CONSTANT(kMessageRows, __VA_ARGS__)
 #include "qvladder/messages.def"
 #undef MESSAGE
 

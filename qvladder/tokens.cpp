@@ -8,28 +8,6 @@
 
 namespace qvladder {
 
-const std::array<Keyword, kKeywordCount> KeywordTable = {{
-    {"\n", tok::EndOfLine},     {";", tok::Separator},     {"\"", tok::String},
-    {"++", tok::Increment},     {"--", tok::Decrement},    {"ANALOGIC", tok::Analogic},
-    {"AND", tok::And},          {"BEGIN", tok::Begin},     {"BMATRIX", tok::BMatrix},
-    {"CBMATRIX", tok::CBMatrix}, {"CMATRIX", tok::CMatrix}, {"CWMATRIX", tok::CMatrix},
-    {"CONSTANTS", tok::Constant}, {"CONSTANT", tok::Constant}, {"DEFINE", tok::Define},
-    {"DELAY", tok::Delay},      {"DIGITAL", tok::Digital}, {"DISPLAY", tok::Display},
-    {"ELSE", tok::Else},        {"ELSEIF", tok::ElseIf},   {"ELSIF", tok::ElseIf},
-    {"END", tok::End},          {"ENDMACHINE", tok::EndMachine}, {"EXTERNAL", tok::External},
-    {"FUNCTIONS", tok::Function}, {"FUNCTION", tok::Function}, {"GOTO", tok::Goto},
-    {"GLOBAL", tok::Global},    {"INPUT", tok::Input},     {"IF", tok::If},
-    {"IMAGE", tok::Image},      {"KEYBOARD", tok::Keyboard}, {"LADDER", tok::Ladder},
-    {"LCD", tok::Lcd},          {"LOCAL", tok::Local},     {"MACHINE", tok::Machine},
-    {"MATRIX", tok::Matrix},    {"WMATRIX", tok::Matrix},  {"OR", tok::Or},
-    {"OUTPUT", tok::Output},    {"RESET", tok::Reset},     {"RETURN", tok::Return},
-    {"SET", tok::Set},          {"SLEEP", tok::Sleep},     {"STATE", tok::State},
-    {"STRING", tok::StringKw},  {"THEN", tok::Then},       {"VMATRIX", tok::VMatrix},
-    {"VBMATRIX", tok::VBMatrix}, {"VWMATRIX", tok::VMatrix}, {"WAKEUP", tok::Wakeup},
-    {"WORD", tok::Word},        {"XMATRIX", tok::XMatrix}, {"XBMATRIX", tok::XBMatrix},
-    {"XWMATRIX", tok::XMatrix}, {"NATIVE", tok::Native},
-}};
-
 unsigned char LookupKeyword(std::string_view text) {
     for (const Keyword& k : KeywordTable)
         if (text == k.text) return k.code;

@@ -22,80 +22,142 @@ namespace qvladder {
 struct Compiler;
 
 namespace tok {
-// Codes with a text.
-constexpr unsigned char FileStart = 0x83;
-constexpr unsigned char Separator = 0xA1;  // ";" (text: the column after it)
-constexpr unsigned char RungFile = 0xA3;
-constexpr unsigned char String = 0xA7;
-constexpr unsigned char EndOfLine = 0xAB;  // text: the number of the line it ends
-constexpr unsigned char Then = 0xBF;       // text: the column after it
-constexpr unsigned char RawAsm = 0xC5;
-constexpr unsigned char Constant = 0xC7;
-constexpr unsigned char Identifier = 0xCD;
-constexpr unsigned char InlineText = 0xCE;
-constexpr unsigned char RungLine = 0xF1;
-constexpr unsigned char SourceLine = 0xFE;  // text: line number, a blank, the source text
-constexpr unsigned char EndOfInput = 0xFF;  // no text; ends the buffer
-// Codes without a text.
-constexpr unsigned char FileEnd = 'E';
-constexpr unsigned char Assign = '?';    // ":="
-constexpr unsigned char NotEqual = '#';  // "#" and "!="
-constexpr unsigned char LessEqual = 'g';
-constexpr unsigned char GreaterEqual = 'l';
-constexpr unsigned char Increment = 'I';
-constexpr unsigned char Decrement = 'D';
-constexpr unsigned char Analogic = 'n';
-constexpr unsigned char And = 'A';
-constexpr unsigned char Begin = '{';
-constexpr unsigned char BMatrix = 'm';
-constexpr unsigned char CBMatrix = 'C';
-constexpr unsigned char CMatrix = 'c';
-constexpr unsigned char Define = 'F';
-constexpr unsigned char Delay = 'y';
-constexpr unsigned char Digital = 'd';
-constexpr unsigned char Display = 'Y';
-constexpr unsigned char Else = 'e';
-constexpr unsigned char ElseIf = 'f';
-constexpr unsigned char End = '}';
-constexpr unsigned char EndMachine = 'h';
-constexpr unsigned char External = 'q';
-constexpr unsigned char Function = '$';
-constexpr unsigned char Goto = 'G';
-constexpr unsigned char Global = 'b';
-constexpr unsigned char Input = 'N';
-constexpr unsigned char If = 'i';
-constexpr unsigned char Image = 'B';
-constexpr unsigned char Keyboard = 'k';
-constexpr unsigned char Ladder = 'a';
-constexpr unsigned char Lcd = 'Q';
-constexpr unsigned char Local = 'L';
-constexpr unsigned char Machine = 'H';
-constexpr unsigned char Matrix = 'M';
-constexpr unsigned char Or = 'O';
-constexpr unsigned char Output = 'o';
-constexpr unsigned char Reset = 'R';
-constexpr unsigned char Return = 'r';
-constexpr unsigned char Set = 'S';
-constexpr unsigned char Sleep = 'p';
-constexpr unsigned char State = 'T';
-constexpr unsigned char StringKw = 's';
-constexpr unsigned char VMatrix = 'V';
-constexpr unsigned char VBMatrix = 'v';
-constexpr unsigned char Wakeup = 'w';
-constexpr unsigned char Word = 'W';
-constexpr unsigned char XMatrix = 'X';
-constexpr unsigned char XBMatrix = 'x';
-constexpr unsigned char Native = 't';
+
+// The characters the lexer writes as their own codes (the keyword table
+// turns ";" and the double quote into codes of their own first).
+inline constexpr std::string_view kPunctuation = ",()=#!<>&|\";:*/+-$%@^";
+
+enum class CodeForm : uint8_t { WithText, NoText, Punctuation };
+
+// The constants of every token code (tokens.def).
+#define TOKEN(name, code, form) constexpr unsigned char name = code;
+#include "qvladder/tokens.def"
+#undef TOKEN
 
 constexpr bool HasText(unsigned char code) { return (code & 0x80) != 0 && code != EndOfInput; }
+
+struct CodeRow {
+    const char* name;
+    unsigned char code;
+    CodeForm form;
+};
+
+// The first row whose code an earlier row has, or -1.
+template <size_t N>
+constexpr std::ptrdiff_t FirstSharedCode(const CodeRow (&rows)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (rows[j].code == rows[i].code) return std::ptrdiff_t(i);
+    return -1;
+}
+
+// The first row whose code is a punctuation character when its form does not
+// say so, or says so of a code that is none; or -1.
+template <size_t N>
+constexpr std::ptrdiff_t FirstPunctuationMismatch(const CodeRow (&rows)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        bool punctuation = kPunctuation.find(char(rows[i].code)) != std::string_view::npos;
+        if (punctuation != (rows[i].form == CodeForm::Punctuation)) return std::ptrdiff_t(i);
+    }
+    return -1;
+}
+
+// The first row whose code's high bit says text when its form says none, or
+// the other way round; or -1.
+template <size_t N>
+constexpr std::ptrdiff_t FirstTextMismatch(const CodeRow (&rows)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (HasText(rows[i].code) != (rows[i].form == CodeForm::WithText)) return std::ptrdiff_t(i);
+    return -1;
+}
+
+namespace detail {
+// Reached with a row only for a faulty table: a throw is no constant
+// expression, so the compilation stops there, under the function's name, and
+// the compiler's note on the call shows the name and its row.
+constexpr void two_token_names_share_a_code(const char*, std::ptrdiff_t row) {
+    if (row != -1) throw "refused";
+}
+constexpr void a_token_code_and_the_punctuation_disagree(const char*, std::ptrdiff_t row) {
+    if (row != -1) throw "refused";
+}
+constexpr void a_token_codes_high_bit_and_its_form_disagree(const char*, std::ptrdiff_t row) {
+    if (row != -1) throw "refused";
+}
+}  // namespace detail
+
+// Use as `static_assert(RequireSoundCodes(table));`.
+template <size_t N>
+consteval bool RequireSoundCodes(const CodeRow (&rows)[N]) {
+    std::ptrdiff_t shared = FirstSharedCode(rows);
+    detail::two_token_names_share_a_code(shared == -1 ? "" : rows[shared].name, shared);
+    std::ptrdiff_t punctuation = FirstPunctuationMismatch(rows);
+    detail::a_token_code_and_the_punctuation_disagree(punctuation == -1 ? "" : rows[punctuation].name, punctuation);
+    std::ptrdiff_t text = FirstTextMismatch(rows);
+    detail::a_token_codes_high_bit_and_its_form_disagree(text == -1 ? "" : rows[text].name, text);
+    return true;
+}
+
+// Every token code with its name and form.
+inline constexpr CodeRow kTokenCodes[] = {
+#define TOKEN(name, code, form) {#name, name, CodeForm::form},
+#include "qvladder/tokens.def"
+#undef TOKEN
+};
+static_assert(RequireSoundCodes(kTokenCodes));
+
 }  // namespace tok
 
 struct Keyword {
     const char* text;
     unsigned char code;
 };
-constexpr size_t kKeywordCount = 56;
-extern const std::array<Keyword, kKeywordCount> KeywordTable;
+// Searched in order for the capitalised text; several texts share a code.
+inline constexpr std::array KeywordTable = std::to_array<Keyword>({
+    {"\n", tok::EndOfLine},     {";", tok::Separator},     {"\"", tok::String},
+    {"++", tok::Increment},     {"--", tok::Decrement},    {"ANALOGIC", tok::Analogic},
+    {"AND", tok::And},          {"BEGIN", tok::Begin},     {"BMATRIX", tok::BMatrix},
+    {"CBMATRIX", tok::CBMatrix}, {"CMATRIX", tok::CMatrix}, {"CWMATRIX", tok::CMatrix},
+    {"CONSTANTS", tok::Constant}, {"CONSTANT", tok::Constant}, {"DEFINE", tok::Define},
+    {"DELAY", tok::Delay},      {"DIGITAL", tok::Digital}, {"DISPLAY", tok::Display},
+    {"ELSE", tok::Else},        {"ELSEIF", tok::ElseIf},   {"ELSIF", tok::ElseIf},
+    {"END", tok::End},          {"ENDMACHINE", tok::EndMachine}, {"EXTERNAL", tok::External},
+    {"FUNCTIONS", tok::Function}, {"FUNCTION", tok::Function}, {"GOTO", tok::Goto},
+    {"GLOBAL", tok::Global},    {"INPUT", tok::Input},     {"IF", tok::If},
+    {"IMAGE", tok::Image},      {"KEYBOARD", tok::Keyboard}, {"LADDER", tok::Ladder},
+    {"LCD", tok::Lcd},          {"LOCAL", tok::Local},     {"MACHINE", tok::Machine},
+    {"MATRIX", tok::Matrix},    {"WMATRIX", tok::Matrix},  {"OR", tok::Or},
+    {"OUTPUT", tok::Output},    {"RESET", tok::Reset},     {"RETURN", tok::Return},
+    {"SET", tok::Set},          {"SLEEP", tok::Sleep},     {"STATE", tok::State},
+    {"STRING", tok::StringKw},  {"THEN", tok::Then},       {"VMATRIX", tok::VMatrix},
+    {"VBMATRIX", tok::VBMatrix}, {"VWMATRIX", tok::VMatrix}, {"WAKEUP", tok::Wakeup},
+    {"WORD", tok::Word},        {"XMATRIX", tok::XMatrix}, {"XBMATRIX", tok::XBMatrix},
+    {"XWMATRIX", tok::XMatrix}, {"NATIVE", tok::Native},
+});
+constexpr size_t kKeywordCount = KeywordTable.size();
+
+// The first keyword row whose text an earlier row has (the search would
+// never reach it), or -1.
+template <size_t N>
+constexpr std::ptrdiff_t FirstRepeatedKeyword(const std::array<Keyword, N>& rows) {
+    for (size_t i = 0; i < N; ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (std::string_view(rows[j].text) == rows[i].text) return std::ptrdiff_t(i);
+    return -1;
+}
+namespace detail {
+constexpr void a_keyword_text_stands_on_two_rows(const char*, std::ptrdiff_t row) {
+    if (row != -1) throw "refused";
+}
+}  // namespace detail
+template <size_t N>
+consteval bool RequireFindableKeywords(const std::array<Keyword, N>& rows) {
+    std::ptrdiff_t repeated = FirstRepeatedKeyword(rows);
+    detail::a_keyword_text_stands_on_two_rows(repeated == -1 ? "" : rows[repeated].text, repeated);
+    return true;
+}
+static_assert(RequireFindableKeywords(KeywordTable));
+
 // The code of a capitalised text in the keyword table (first match), 0 when absent.
 unsigned char LookupKeyword(std::string_view text);
 

@@ -81,7 +81,7 @@ bool searchInclude(Assembler& a, const std::string& name, std::string& found, bo
 
 // Why an include cannot be opened, for error 63.
 std::string cannotOpenReason(bool notRegular, int error) {
-    if (notRegular) return *tarnrt::bare_message_text(kAsmMessages, MessageKind::Text, TEXT_NOT_REGULAR.number);
+    if (notRegular) return tarnrt::message_text(kAsmMessages, TEXT_NOT_REGULAR);
     return std::strerror(error);
 }
 

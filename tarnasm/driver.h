@@ -39,7 +39,7 @@ namespace detail {
 template <typename... A>
 [[noreturn]] void asm_usage_error(Assembler& a, tarnrt::Usage<A...> m, std::type_identity_t<A>... args) {
     std::string text = tarnrt::message_string(kAsmMessages, m, args...);
-    detail::usage_exit(a, m.number == USAGE_LINE.number ? nullptr : &text);
+    detail::usage_exit(a, m.number() == USAGE_LINE.number() ? nullptr : &text);
 }
 // Banner and the usage line.
 [[noreturn]] inline void asm_usage_error(Assembler& a) { detail::usage_exit(a, nullptr); }

@@ -169,8 +169,8 @@ void output_claim(Assembler& a, const std::string& source) {
     if (auto same = platform::firstSameOutput(paths)) {
         const Planned& x = planned[same->first];
         const Planned& y = planned[same->second];
-        const std::string xRole = *bare_message_text(kAsmMessages, MessageKind::Text, x.role.number);
-        const std::string yRole = *bare_message_text(kAsmMessages, MessageKind::Text, y.role.number);
+        const std::string xRole = message_text(kAsmMessages, x.role);
+        const std::string yRole = message_text(kAsmMessages, y.role);
         asm_report_fatal(a, FATAL_SAME_OUTPUT, xRole.c_str(), x.path.c_str(), yRole.c_str(), y.path.c_str());
     }
     for (const Planned& p : planned)

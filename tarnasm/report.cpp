@@ -33,17 +33,22 @@ void emit(Assembler& a, const std::string& line, bool toListing) {
 }
 
 std::string diagLine(MessageKind kind, int number, const std::string& text) {
-    return diag_line(kAsmMessages, kProgramName, kind, number, text);
+    return diag_line(kProgramName, kind, number, text);
 }
 
 // The errors after which a statement's readers no longer know where its
 // operands stand: the rest of the statement is not read as meant.
 constexpr int kOperandsLostErrors[] = {
-    ERR_SYNTAX.number,          ERR_UNKNOWN_MNEMONIC.number, ERR_EXPECTED_STATEMENT.number,
-    ERR_EXPECTED_COLON.number,  ERR_EXPECTED_COMMA.number,   ERR_EXPECTED_ASSIGNMENT.number,
-    ERR_EXPECTED_SQUOTE.number, ERR_EXPECTED_DQUOTE.number,  ERR_EXPECTED_LPAREN.number,
-    ERR_EXPECTED_RPAREN.number, ERR_EXPECTED_RBRACKET.number,
+    ERR_SYNTAX.number(),          ERR_UNKNOWN_MNEMONIC.number(), ERR_EXPECTED_STATEMENT.number(),
+    ERR_EXPECTED_COLON.number(),  ERR_EXPECTED_COMMA.number(),   ERR_EXPECTED_ASSIGNMENT.number(),
+    ERR_EXPECTED_SQUOTE.number(), ERR_EXPECTED_DQUOTE.number(),  ERR_EXPECTED_LPAREN.number(),
+    ERR_EXPECTED_RPAREN.number(), ERR_EXPECTED_RBRACKET.number(),
 };
+
+// A bare number outside its kind's rows is replaced by 0, the kind's internal
+// error (which takes no values): tarnasm's rule for a routine's answer, not
+// the table's, whose lookup has no fallback.
+int rowNumber(MessageKind kind, int number) { return message_row(kAsmMessages, kind, number) ? number : 0; }
 
 bool losesOperands(int number) {
     for (int n : kOperandsLostErrors) {
@@ -93,8 +98,8 @@ void report_warning(Assembler& a, int number, const std::string& text) {
 
 // The fatal errors of the outputs the command line names, which no line of
 // the source causes: they carry no source place.
-constexpr int kOutputFatals[] = {FATAL_OPEN_OBJECT.number,   FATAL_WRITE_OBJECT.number,    FATAL_OPEN_LISTING.number,
-                                 FATAL_WRITE_LISTING.number, FATAL_OUTPUT_IS_INPUT.number, FATAL_SAME_OUTPUT.number};
+constexpr int kOutputFatals[] = {FATAL_OPEN_OBJECT.number(),   FATAL_WRITE_OBJECT.number(),    FATAL_OPEN_LISTING.number(),
+                                 FATAL_WRITE_LISTING.number(), FATAL_OUTPUT_IS_INPUT.number(), FATAL_SAME_OUTPUT.number()};
 
 void report_fatal(Assembler& a, int number, const std::string& text) {
     std::string prefix;
@@ -117,13 +122,15 @@ void report_error_and_stop(Assembler& a, int number, const std::string& text) {
 }  // namespace detail
 
 void asm_report_error(Assembler& a, int number) {
-    if (detail::error_shown(a, number))
-        detail::report_error(a, number, detail::bare_text(a, MessageKind::Error, number));
+    if (!detail::error_shown(a, number)) return;
+    number = rowNumber(MessageKind::Error, number);
+    detail::report_error(a, number, detail::bare_text(a, MessageKind::Error, number));
 }
 
 void asm_report_warning(Assembler& a, int number) {
-    if (detail::warning_shown(a))
-        detail::report_warning(a, number, detail::bare_text(a, MessageKind::Warning, number));
+    if (!detail::warning_shown(a)) return;
+    number = rowNumber(MessageKind::Warning, number);
+    detail::report_warning(a, number, detail::bare_text(a, MessageKind::Warning, number));
 }
 
 void asm_report_operand_error(Assembler& a, int number) {

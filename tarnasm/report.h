@@ -43,20 +43,20 @@ std::string bare_text(Assembler& a, tarnrt::MessageKind kind, int number);
 
 template <typename... A>
 void asm_report_error(Assembler& a, tarnrt::Error<A...> m, std::type_identity_t<A>... args) {
-    if (detail::error_shown(a, m.number))
-        detail::report_error(a, m.number, tarnrt::message_string(kAsmMessages, m, args...));
+    if (detail::error_shown(a, m.number()))
+        detail::report_error(a, m.number(), tarnrt::message_string(kAsmMessages, m, args...));
 }
 void asm_report_error(Assembler& a, int number);
 
 template <typename... A>
 void asm_report_warning(Assembler& a, tarnrt::Warning<A...> m, std::type_identity_t<A>... args) {
-    if (detail::warning_shown(a)) detail::report_warning(a, m.number, tarnrt::message_string(kAsmMessages, m, args...));
+    if (detail::warning_shown(a)) detail::report_warning(a, m.number(), tarnrt::message_string(kAsmMessages, m, args...));
 }
 void asm_report_warning(Assembler& a, int number);
 
 template <typename... A>
 [[noreturn]] void asm_report_fatal(Assembler& a, tarnrt::Fatal<A...> m, std::type_identity_t<A>... args) {
-    detail::report_fatal(a, m.number, tarnrt::message_string(kAsmMessages, m, args...));
+    detail::report_fatal(a, m.number(), tarnrt::message_string(kAsmMessages, m, args...));
 }
 
 // An error that ends the run at once, in either pass, with exit code 1 and
@@ -64,7 +64,7 @@ template <typename... A>
 // runs), the temporary files removed.
 template <typename... A>
 [[noreturn]] void asm_report_error_and_stop(Assembler& a, tarnrt::Error<A...> m, std::type_identity_t<A>... args) {
-    detail::report_error_and_stop(a, m.number, tarnrt::message_string(kAsmMessages, m, args...));
+    detail::report_error_and_stop(a, m.number(), tarnrt::message_string(kAsmMessages, m, args...));
 }
 
 // A message of another kind given where an error or a warning is meant.

@@ -34,7 +34,7 @@ namespace detail {
 template <typename... A>
 [[noreturn]] void lnk_usage_error(Linker& lk, tarnrt::Usage<A...> m, std::type_identity_t<A>... args) {
     std::string text = tarnrt::message_string(kLnkMessages, m, args...);
-    detail::usage_exit(lk, m.number == LUSAGE_LINE.number ? nullptr : &text);
+    detail::usage_exit(lk, m.number() == LUSAGE_LINE.number() ? nullptr : &text);
 }
 // Banner and the usage line.
 [[noreturn]] inline void lnk_usage_error(Linker& lk) { detail::usage_exit(lk, nullptr); }

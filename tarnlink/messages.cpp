@@ -3,19 +3,6 @@
 
 namespace tarnlink {
 
-using tarnrt::MessageRow;
-using tarnrt::row;
-
-namespace {
-
-constexpr MessageRow kRows[] = {
-#define MESSAGE TARNRT_MESSAGE_ROW
-#include "tarnlink/messages.def"
-#undef MESSAGE
-};
-
-}  // namespace
-
-constinit const tarnrt::MessageTable kLnkMessages = tarnrt::message_table(kRows);
+constinit const tarnrt::MessageTable kLnkMessages = tarnrt::message_table(kMessageRows);
 
 }  // namespace tarnlink

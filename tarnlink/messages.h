@@ -12,8 +12,14 @@
 
 namespace tarnlink {
 
-// The constants of every message (messages.def).
-#define MESSAGE TARNRT_MESSAGE_CONSTANT
+// The rows of every message (messages.def), then their constants: each made
+// from its row, with the row's value types.
+inline constexpr tarnrt::MessageRow kMessageRows[] = {
+#define MESSAGE TARNRT_MESSAGE_ROW
+#include "tarnlink/messages.def"
+#undef MESSAGE
+};
+#define MESSAGE(...) TARNRT_MESSAGE_CONSTANT(kMessageRows, __VA_ARGS__)
 #include "tarnlink/messages.def"
 #undef MESSAGE
 

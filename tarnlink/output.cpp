@@ -174,8 +174,8 @@ void lnk_claim_outputs(Linker& lk) {
     if (auto same = platform::firstSameOutput(paths)) {
         const Planned& x = planned[same->first];
         const Planned& y = planned[same->second];
-        const std::string xRole = *bare_message_text(kLnkMessages, MessageKind::Text, x.role.number);
-        const std::string yRole = *bare_message_text(kLnkMessages, MessageKind::Text, y.role.number);
+        const std::string xRole = message_text(kLnkMessages, x.role);
+        const std::string yRole = message_text(kLnkMessages, y.role);
         lnk_report_fatal(lk, LFATAL_SAME_OUTPUT, xRole.c_str(), x.path.c_str(), yRole.c_str(), y.path.c_str());
     }
     for (const Planned& p : planned) lnk_refuse_input_as_output(lk, p.path);

@@ -18,7 +18,7 @@ using tarnrt::MessageKind;
 namespace {
 
 std::string diagLine(MessageKind kind, int number, const std::string& text) {
-    return tarnrt::diag_line(kLnkMessages, kProgramName, kind, number, text);
+    return tarnrt::diag_line(kProgramName, kind, number, text);
 }
 
 }  // namespace
@@ -51,10 +51,10 @@ void report_fatal(Linker& lk, int number, const std::string& text) {
     lnk_console_write(lk, diagLine(MessageKind::Fatal, number, text));
     // The map keeps what was written, unless writing is what failed or no
     // output of the run may be written.
-    constexpr int kNothingWritten[] = {LFATAL_MAP_WRITE.number, LFATAL_OBJECT_WRITE.number,
-                                       LFATAL_OUTPUT_OPEN.number, LFATAL_TEMP_WRITE.number,
-                                       LFATAL_OUTPUT_IS_INPUT.number, LFATAL_SAME_OUTPUT.number,
-                                       LFATAL_SYMBOLS_WRITE.number};
+    constexpr int kNothingWritten[] = {LFATAL_MAP_WRITE.number(), LFATAL_OBJECT_WRITE.number(),
+                                       LFATAL_OUTPUT_OPEN.number(), LFATAL_TEMP_WRITE.number(),
+                                       LFATAL_OUTPUT_IS_INPUT.number(), LFATAL_SAME_OUTPUT.number(),
+                                       LFATAL_SYMBOLS_WRITE.number()};
     const bool keep = std::find(std::begin(kNothingWritten), std::end(kNothingWritten), number) ==
                       std::end(kNothingWritten);
     lnk_map_abort(lk, keep);

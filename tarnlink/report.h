@@ -35,7 +35,7 @@ bool warning_shown(const Linker& lk);
 
 template <typename... A>
 void lnk_report_error(Linker& lk, tarnrt::Error<A...> m, std::type_identity_t<A>... args) {
-    detail::report_error(lk, m.number, tarnrt::message_string(kLnkMessages, m, args...));
+    detail::report_error(lk, m.number(), tarnrt::message_string(kLnkMessages, m, args...));
 }
 void lnk_report_error(Linker& lk, int number);
 
@@ -49,12 +49,12 @@ int lnk_fail(Linker& lk, int number);
 
 template <typename... A>
 void lnk_report_warning(Linker& lk, tarnrt::Warning<A...> m, std::type_identity_t<A>... args) {
-    if (detail::warning_shown(lk)) detail::report_warning(lk, m.number, tarnrt::message_string(kLnkMessages, m, args...));
+    if (detail::warning_shown(lk)) detail::report_warning(lk, m.number(), tarnrt::message_string(kLnkMessages, m, args...));
 }
 
 template <typename... A>
 [[noreturn]] void lnk_report_fatal(Linker& lk, tarnrt::Fatal<A...> m, std::type_identity_t<A>... args) {
-    detail::report_fatal(lk, m.number, tarnrt::message_string(kLnkMessages, m, args...));
+    detail::report_fatal(lk, m.number(), tarnrt::message_string(kLnkMessages, m, args...));
 }
 
 // A message of another kind given where an error is meant.

@@ -412,8 +412,8 @@ int lnk_range_insert(LnkBlock** list, uint32_t start, uint32_t end, int pool) {
         link = &(*link)->next;
     }
     LnkBlock* next = *link;
-    if (prev && block_end(prev) > start) return LERR_RANGES_OVERLAP.number;
-    if (next && next->start <= end) return LERR_RANGES_OVERLAP.number;
+    if (prev && block_end(prev) > start) return LERR_RANGES_OVERLAP.number();
+    if (next && next->start <= end) return LERR_RANGES_OVERLAP.number();
     LnkBlock* merged;
     if (prev && block_end(prev) == start) {
         prev->length += length;

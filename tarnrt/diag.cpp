@@ -4,25 +4,28 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace tarnrt {
 
 namespace {
 
-// The banner lines, the same in every program of the tool set.
-constexpr Banner<const char*, const char*> BANNER_VERSION{0};
-constexpr Banner<> BANNER_TOOL_SET{1};
-constexpr Banner<> BANNER_WARRANTY{2};
-constexpr Banner<const char*, const char*> BANNER_REPORT_LOST{3};
+// The banner lines, the same in every program of the tool set, and the text
+// printed for a constant of another program's list.
+#define TARNRT_OWN_MESSAGES(MESSAGE)                                                                       \
+    MESSAGE(BANNER_VERSION, Banner, 0, "%s Version %s.", const char*, const char*)                       \
+    MESSAGE(BANNER_TOOL_SET, Banner, 1, "Part of the Qelmo tool set for Zentrel QV controllers.")         \
+    MESSAGE(BANNER_WARRANTY, Banner, 2, "Provided as is, without warranty of any kind.")                 \
+    MESSAGE(BANNER_REPORT_LOST, Banner, 3, "%s: the report could not be written to standard output: %s", \
+            const char*, const char*)                                                                    \
+    MESSAGE(TEXT_FOREIGN_MESSAGE, Text, 0, "Internal error: a message of another program's table")
 
-constexpr MessageRow kBannerRows[] = {
-    row(BANNER_VERSION, "%s Version %s."),
-    row(BANNER_TOOL_SET, "Part of the Qelmo tool set for Zentrel QV controllers."),
-    row(BANNER_WARRANTY, "Provided as is, without warranty of any kind."),
-    row(BANNER_REPORT_LOST, "%s: the report could not be written to standard output: %s"),
-};
-constexpr MessageTable kBanner = message_table(kBannerRows);
+constexpr MessageRow kOwnRows[] = {TARNRT_OWN_MESSAGES(TARNRT_MESSAGE_ROW)};
+#define OWN_CONSTANT(...) TARNRT_MESSAGE_CONSTANT(kOwnRows, __VA_ARGS__)
+TARNRT_OWN_MESSAGES(OWN_CONSTANT)
+#undef OWN_CONSTANT
+constexpr MessageTable kOwn = message_table(kOwnRows);
 
 std::atomic<MessageObserver> observer{nullptr};
 
@@ -36,15 +39,9 @@ MessageRange message_range(const MessageTable& table, MessageKind kind) {
     return MessageRange{table.rows + i, int(end - i)};
 }
 
-int message_number(const MessageTable& table, MessageKind kind, int number) {
-    MessageRange r = message_range(table, kind);
-    return (number < 0 || number >= r.count) ? 0 : number;
-}
-
 const MessageRow* message_row(const MessageTable& table, MessageKind kind, int number) {
     MessageRange r = message_range(table, kind);
-    if (r.count == 0) return nullptr;
-    return &r.first[message_number(table, kind, number)];
+    return (number < 0 || number >= r.count) ? nullptr : &r.first[number];
 }
 
 const char* message_text(const MessageTable& table, MessageKind kind, int number) {
@@ -60,11 +57,19 @@ void observe(const MessageTable& table, MessageKind kind, int number) {
     if (MessageObserver o = observer) o(table, kind, number);
 }
 
-std::string message_string_n(const MessageTable& table, MessageKind kind, int number, ...) {
-    observe(table, kind, number);
+const char* row_text(const MessageTable& table, const MessageRow& row) {
+    const bool ours = std::less_equal<const MessageRow*>()(table.rows, &row) &&
+                      std::less<const MessageRow*>()(&row, table.rows + table.count);
+    return ours ? row.text : message_text(kOwn, TEXT_FOREIGN_MESSAGE);
+}
+
+std::string message_string_n(const MessageTable& table, const MessageRow* row, ...) {
+    observe(table, row->kind, row->number);
+    const char* text = row_text(table, *row);
+    if (text != row->text) return text;
     va_list args;
-    va_start(args, number);
-    std::string s = format_string_v(message_text(table, kind, number), args);
+    va_start(args, row);
+    std::string s = format_string_v(text, args);
     va_end(args);
     return s;
 }
@@ -74,13 +79,12 @@ std::string message_string_n(const MessageTable& table, MessageKind kind, int nu
 std::optional<std::string> bare_message_text(const MessageTable& table, MessageKind kind, int number) {
     detail::observe(table, kind, number);
     const MessageRow* row = message_row(table, kind, number);
-    if (row && row->arguments != 0) return std::nullopt;
-    return std::string(row ? row->text : "");
+    if (!row || row->arguments != 0) return std::nullopt;
+    return std::string(row->text);
 }
 
-std::string diag_line(const MessageTable& table, const char* program, MessageKind kind, int number,
-                      std::string_view text) {
-    std::string line = diag_prefix(kind, program, message_number(table, kind, number));
+std::string diag_line(const char* program, MessageKind kind, int number, std::string_view text) {
+    std::string line = diag_prefix(kind, program, number);
     line.append(text);
     line += '\n';
     return line;
@@ -125,14 +129,14 @@ int console_end(const char* program, int code, int failed) {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
     const int reason = errno ? errno : EIO;
-    const std::string line = message_string(kBanner, BANNER_REPORT_LOST, program, std::strerror(reason)) + "\n";
+    const std::string line = message_string(kOwn, BANNER_REPORT_LOST, program, std::strerror(reason)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     return code != 0 ? code : failed;
 }
 
 std::string banner_text(const char* product, const char* version) {
-    return message_string(kBanner, BANNER_VERSION, product, version) + "\n" +
-           message_string(kBanner, BANNER_TOOL_SET) + "\n" + message_string(kBanner, BANNER_WARRANTY) + "\n";
+    return message_string(kOwn, BANNER_VERSION, product, version) + "\n" +
+           message_string(kOwn, BANNER_TOOL_SET) + "\n" + message_string(kOwn, BANNER_WARRANTY) + "\n";
 }
 
 }  // namespace tarnrt

@@ -6,16 +6,20 @@
 // typed message names, the lookup, the line forms and the console.
 //
 // A message is named by a constant of type Message<kind, argument types...>
-// (for instance `Error<const char*> ERR_UNDEFINED{12}`). The table row that
-// gives its text is made by row(), which refuses at compile time a text whose
-// printf conversions do not take exactly those types; the reporters take the
-// arguments as those types. So the compiler checks every call against its
-// text, with no cast at the call and no C varargs in sight of a caller.
+// (for instance ERR_UNDEFINED, an Error<const char*>), made only from its row
+// of the program's list: list_row() refuses at compile time a text whose
+// printf conversions do not take exactly the row's types, and a constant is
+// made only for a row of its kind and number with its own types; the
+// reporters take the arguments as those types and print the constant's own
+// row. So the compiler checks every call against its text, with no cast at
+// the call and no C varargs in sight of a caller, and no constant prints
+// another row's text.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,18 +34,34 @@ namespace tarnrt {
 enum class MessageKind : uint8_t { Error, Warning, Fatal, Usage, Banner, CommandFile, Text, ErrorLine, Line };
 constexpr int kMessageKindCount = 9;
 
-// A message of a program's table: its kind and number, and the types of the
-// values its text takes, in order.
+struct MessageRow;
+namespace detail {
+struct MessageList;
+}
+
+// A message of a program's table: its kind and the types of the values its
+// text takes, in order; it stands for one row of its program's list, whose
+// number and text it carries. Only the list makes one (the constructor is
+// private to detail::MessageList, which makes a constant only for a row of
+// that kind and number whose value types are the constant's), so no
+// constant is without its row or takes other values than its text.
 template <MessageKind K, typename... A>
-struct Message {
-    int number;
+class Message {
+public:
+    constexpr int number() const;
+    constexpr const MessageRow& row() const { return *row_; }
     // Routines that fail answer the number of a message without arguments
     // for their caller to report; a message with arguments cannot become one.
     constexpr operator int() const
         requires(sizeof...(A) == 0)
     {
-        return number;
+        return number();
     }
+
+private:
+    friend struct detail::MessageList;
+    constexpr explicit Message(const MessageRow* row) : row_(row) {}
+    const MessageRow* row_;
 };
 template <typename... A> using Error = Message<MessageKind::Error, A...>;
 template <typename... A> using Warning = Message<MessageKind::Warning, A...>;
@@ -52,13 +72,6 @@ template <typename... A> using CommandFile = Message<MessageKind::CommandFile, A
 template <typename... A> using Text = Message<MessageKind::Text, A...>;
 template <typename... A> using ErrorLine = Message<MessageKind::ErrorLine, A...>;
 template <typename... A> using Line = Message<MessageKind::Line, A...>;
-
-struct MessageRow {
-    MessageKind kind;
-    int number;
-    const char* text;  // exactly as printed; placeholders filled in order
-    int arguments;     // how many values the text takes
-};
 
 namespace detail {
 
@@ -128,6 +141,22 @@ constexpr bool format_takes(std::string_view format, const ArgType* types, int c
 
 }  // namespace detail
 
+// The most values a message's text takes.
+constexpr int kMaxMessageValues = 6;
+
+struct MessageRow {
+    MessageKind kind;
+    int number;
+    const char* text;  // exactly as printed; placeholders filled in order
+    int arguments;     // how many values the text takes
+    detail::ArgType types[kMaxMessageValues];  // their types, in order
+};
+
+template <MessageKind K, typename... A>
+constexpr int Message<K, A...>::number() const {
+    return row_->number;
+}
+
 // Whether `format`'s printf conversions take exactly the types A..., in
 // order. Accepted: %d %i (int), %c (char), %ld (long), %lu %lx %lX
 // (unsigned long), %f %g %e %lf %lg (double), %s (const char*), with flags,
@@ -140,22 +169,70 @@ constexpr bool format_takes(std::string_view format) {
     return detail::format_takes(format, types, int(sizeof...(A)));
 }
 
-// The table row of message `m`; a text whose conversions do not take the
-// message's argument types does not compile.
+namespace detail {
+// Reached only for a faulty list or a constant made outside it: a throw is
+// no constant expression, so the compilation stops there, under the
+// function's name, and the compiler's notes show the call.
+constexpr void a_text_does_not_take_its_rows_value_types(bool takes) {
+    if (!takes) throw "refused";
+}
+constexpr void a_message_constant_has_no_row_of_its_list(bool found) {
+    if (!found) throw "refused";
+}
+constexpr void a_message_constant_takes_other_values_than_its_row(bool same) {
+    if (!same) throw "refused";
+}
+
+// Where the rows of kind K begin in a list (its end when it has none).
+template <const auto& Rows, MessageKind K>
+inline constexpr size_t kKindStart = [] {
+    size_t i = 0;
+    while (i < std::size(Rows) && Rows[i].kind != K) ++i;
+    return i;
+}();
+
+// Makes the constants of a list (TARNRT_MESSAGE_CONSTANT): the one way to a
+// Message, and only for a row of the list of its kind and number whose value
+// types are the constant's. The row is looked for where a sound list has it
+// (its kind's rows stand together, numbered from 0), else everywhere.
+struct MessageList {
+    template <const auto& Rows, MessageKind K, typename... A>
+    static consteval Message<K, A...> constant(std::type_identity<Message<K, A...>>, int number) {
+        const MessageRow* r = nullptr;
+        const size_t at = kKindStart<Rows, K> + size_t(number);
+        if (number >= 0 && at < std::size(Rows) && Rows[at].kind == K && Rows[at].number == number) r = &Rows[at];
+        for (size_t i = 0; !r && i < std::size(Rows); ++i)
+            if (Rows[i].kind == K && Rows[i].number == number) r = &Rows[i];
+        a_message_constant_has_no_row_of_its_list(r != nullptr);
+        constexpr ArgType types[] = {arg_type<A>()..., ArgType::None};
+        bool same = r->arguments == int(sizeof...(A));
+        for (int i = 0; same && i < r->arguments; ++i) same = r->types[i] == types[i];
+        a_message_constant_takes_other_values_than_its_row(same);
+        return Message<K, A...>(r);
+    }
+};
+}  // namespace detail
+
+// A row of a list: message `number` of kind K taking values A...; a text
+// whose conversions do not take those types does not compile.
 template <MessageKind K, typename... A>
-consteval MessageRow row(Message<K, A...> m, const char* text) {
-    if (!format_takes<A...>(text)) throw "the text's conversions do not take the message's argument types";
-    return MessageRow{K, m.number, text, int(sizeof...(A))};
+consteval MessageRow list_row(std::type_identity<Message<K, A...>>, int number, const char* text) {
+    static_assert(sizeof...(A) <= kMaxMessageValues, "a message takes at most kMaxMessageValues values");
+    detail::a_text_does_not_take_its_rows_value_types(format_takes<A...>(text));
+    return MessageRow{K, number, text, int(sizeof...(A)), {detail::arg_type<A>()...}};
 }
 
 // A program keeps its messages in one list, a .def file of lines
 // MESSAGE(constant, kind, number, text, value types...). Its header reads the
-// list with MESSAGE defined as TARNRT_MESSAGE_CONSTANT and its table with
-// TARNRT_MESSAGE_ROW: every constant has its row, and two constants of one
-// number are two rows of it, which message_table() refuses.
-#define TARNRT_MESSAGE_CONSTANT(name, kind, number, text, ...) \
-    inline constexpr ::tarnrt::kind<__VA_ARGS__> name{number};
-#define TARNRT_MESSAGE_ROW(name, kind, number, text, ...) ::tarnrt::row(name, text),
+// list twice: with MESSAGE as TARNRT_MESSAGE_ROW into its array of rows, then
+// with MESSAGE as TARNRT_MESSAGE_CONSTANT naming that array, which makes each
+// constant from its row. Two constants of one number are two rows of it,
+// which message_table() refuses.
+#define TARNRT_MESSAGE_ROW(name, kind, number, text, ...) \
+    ::tarnrt::list_row(std::type_identity<::tarnrt::kind<__VA_ARGS__>>{}, number, text),
+#define TARNRT_MESSAGE_CONSTANT(rows, name, kind, number, text, ...)                                          \
+    inline constexpr ::tarnrt::kind<__VA_ARGS__> name = ::tarnrt::detail::MessageList::constant<rows>(       \
+        std::type_identity<::tarnrt::kind<__VA_ARGS__>>{}, number);
 
 // A program's message table: the rows of each kind stand together, numbered
 // from 0 without a gap (message_table() checks it at compile time).
@@ -187,12 +264,10 @@ struct MessageRange {
     int count;
 };
 MessageRange message_range(const MessageTable& table, MessageKind kind);
-// The number itself, or 0 when the kind has no such row.
-int message_number(const MessageTable& table, MessageKind kind, int number);
-// The row of message `number` of `kind`; a number the kind does not have
-// gives its message 0. Null when the kind has no row.
+// The row of message `number` of `kind`, or null when the kind has no such
+// row (never another row in its place).
 const MessageRow* message_row(const MessageTable& table, MessageKind kind, int number);
-// The text of message `number` of `kind` ("" when the kind has no row).
+// The text of message `number` of `kind` ("" when the kind has no such row).
 const char* message_text(const MessageTable& table, MessageKind kind, int number);
 
 // Test instrumentation: a function told of every message whose text a
@@ -204,34 +279,35 @@ void set_message_observer(MessageObserver observer);
 
 namespace detail {
 void observe(const MessageTable& table, MessageKind kind, int number);
-// The text of message `number` of `kind` with its values filled in; the
-// values must be those the row takes (the typed front end guarantees it).
-std::string message_string_n(const MessageTable& table, MessageKind kind, int number, ...);
+// The text of `row` for printing: the row's own when it is one of `table`'s
+// rows, else an internal error's (a constant of another program's list).
+const char* row_text(const MessageTable& table, const MessageRow& row);
+// The text of `row` with its values filled in; the values must be those the
+// row takes (the typed front end guarantees it).
+std::string message_string_n(const MessageTable& table, const MessageRow* row, ...);
 }  // namespace detail
 
 // The text of a message that takes no values.
 template <MessageKind K>
 const char* message_text(const MessageTable& table, Message<K> m) {
-    detail::observe(table, K, m.number);
-    return message_text(table, K, m.number);
+    detail::observe(table, K, m.number());
+    return detail::row_text(table, m.row());
 }
 
 // The text of message `m` with its values filled in.
 template <MessageKind K, typename... A>
 std::string message_string(const MessageTable& table, Message<K, A...> m, std::type_identity_t<A>... args) {
-    return detail::message_string_n(table, K, m.number, args...);
+    return detail::message_string_n(table, &m.row(), args...);
 }
 
 // The text of a message known only by its number (a routine's answer), or
-// nothing when that message takes values, which a bare number cannot give
-// (the caller reports an internal error instead).
+// nothing when the kind has no such row or that message takes values, which
+// a bare number cannot give (the caller reports an internal error instead).
 std::optional<std::string> bare_message_text(const MessageTable& table, MessageKind kind, int number);
 
 // The line a program prints for a diagnostic: "<PROGRAM>-E0012 Error: ",
-// "-W0012 Warning: " or "-F0012 Fatal: ", the text, a newline. A number the
-// kind does not have is shown as 0.
-std::string diag_line(const MessageTable& table, const char* program, MessageKind kind, int number,
-                      std::string_view text);
+// "-W0012 Warning: " or "-F0012 Fatal: ", the text, a newline.
+std::string diag_line(const char* program, MessageKind kind, int number, std::string_view text);
 
 // "%s-E%04d Error: ", "%s-W%04d Warning: " or "%s-F%04d Fatal: " (for the
 // kinds Error, Warning and Fatal).

@@ -1,7 +1,7 @@
 // qvladder's one message table. Each kind numbered once from 0 without a
 // gap, and each text's conversions against the value types its constant
 // names, are checked when the table compiles (tarnrt::message_table,
-// tarnrt::row). Here: the lines each kind must be, and that every message has
+// tarnrt::list_row). Here: the lines each kind must be, and that every message has
 // a test of the behaviour that prints it, or the reason no input reaches it
 // (messagecoverage_test.cpp).
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST(MessageTable, EachKindIsTheLinesItPrints) {
             break;
         case MessageKind::Line:
             // A module's size and gap are pieces of the line its name ends.
-            if (row.number != kMsgModuleSize.number && row.number != kMsgModuleGap.number) {
+            if (row.number != kMsgModuleSize.number() && row.number != kMsgModuleGap.number()) {
                 EXPECT_EQ(text.back(), '\n');
             }
             break;
@@ -66,9 +66,10 @@ TEST(MessageTable, EachKindIsTheLinesItPrints) {
 
 TEST(MessageTable, TheCompilerMessageLinesAreNumberedZeroTo38) {
     EXPECT_EQ(tarnrt::message_range(kQvMessages, MessageKind::Error).count, 39);
-    EXPECT_EQ(kMsgInvalidName.number, 38);
-    EXPECT_EQ(kMsgSyntax.number, 7);
-    // A number beyond them gives message 0, the empty text.
+    EXPECT_EQ(kMsgInvalidName.number(), 38);
+    EXPECT_EQ(kMsgSyntax.number(), 7);
+    // A number beyond them has no row, and no other row's text in its place.
+    EXPECT_EQ(tarnrt::message_row(kQvMessages, MessageKind::Error, 99), nullptr);
     EXPECT_STREQ(tarnrt::message_text(kQvMessages, MessageKind::Error, 99), "");
 }
 

@@ -1,7 +1,7 @@
 // tarnasm's one message table, checked for what a table can get wrong. Each
 // kind numbered once from 0 without a gap, and each text's conversions
 // against the argument types its constant names, are checked when the table
-// compiles (tarnrt::message_table, tarnrt::row); each call against its
+// compiles (tarnrt::message_table, tarnrt::list_row); each call against its
 // constant when the call compiles. Here: every message has a test of the
 // behaviour that prints it, or the reason no input reaches it, and each
 // listed test does print its message (tarnrt/tests/messagecoverage.h). The

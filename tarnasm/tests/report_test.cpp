@@ -124,7 +124,7 @@ TEST_F(Reporter, FatalErrorsPrintInEitherPassAndUnwindWithCode15) {
 // that takes values cannot be printed from a number alone, and saying so is
 // an internal error, not a line with garbage in it.
 TEST_F(Reporter, ABareNumberOfAMessageWithValuesIsAnInternalError) {
-    EXPECT_THROW(asm_report_error(a, ERR_LABEL_DEFINED.number), RunExit);
+    EXPECT_THROW(asm_report_error(a, ERR_LABEL_DEFINED.number()), RunExit);
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "main.asm: line 0012: TARNASM-F0003 Fatal: Internal assembler error detected (tarnasmmsg,11)",
                        }));

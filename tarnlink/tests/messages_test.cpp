@@ -1,7 +1,7 @@
 // tarnlink's one message table, checked for what a table can get wrong. Each
 // kind numbered once from 0 without a gap, and each text's conversions
 // against the argument types its constant names, are checked when the table
-// compiles (tarnrt::message_table, tarnrt::row); each call against its
+// compiles (tarnrt::message_table, tarnrt::list_row); each call against its
 // constant when the call compiles. Here: every message has a test of the
 // behaviour that prints it, or the reason no input reaches it, and each
 // listed test does print its message (tarnrt/tests/messagecoverage.h). The
@@ -17,7 +17,11 @@
 
 #include "fixture.h"
 #include "harness.h"
+#include "tarnlink/driver.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/messages.h"
+#include "tarnlink/report.h"
+#include "tarnrt/runexit.h"
 #include "tarnrt/tests/messagecoverage.h"
 
 namespace tarnlink::test {
@@ -171,6 +175,21 @@ TEST(LinkMessages, SmallLinksPrintTheirMessageAndEndWithItsExitCode) {
         EXPECT_EQ(r.diagnostics(), c.messages) << c.name << "\n" << r.output;
         EXPECT_EQ(r.exit, c.exit) << c.name;
         EXPECT_EQ(dir.files(), c.files) << c.name;
+    }
+}
+
+// A routine's bare number is printed only from a row of its own that takes
+// no values: one without a row (never message 0's text in its place) or
+// whose text takes values is an internal error.
+TEST(LinkMessages, ABareNumberWithoutARowOrWithValuesIsAnInternalError) {
+    for (int number : {999, -2, LERR_ALREADY_DEFINED.number()}) {
+        std::string output;
+        Linker lk;
+        lk.console_capture = &output;
+        lnk_run_start(lk);
+        EXPECT_THROW(lnk_report_error(lk, number), tarnrt::RunExit);
+        EXPECT_EQ(output, "TARNLINK-F0003 Fatal: Internal linker error detected (tarnlinkmsg," +
+                              std::to_string(number) + ")\n");
     }
 }
 

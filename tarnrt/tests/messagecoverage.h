@@ -42,7 +42,7 @@ constexpr const char* kNoTestYet = "no test of this program prints it yet";
 struct MessageCoverage {
     template <MessageKind K, typename... A>
     constexpr MessageCoverage(Message<K, A...> m, const char* test_, const char* reason_ = nullptr)
-        : kind(K), number(m.number), test(test_), reason(reason_) {}
+        : kind(K), number(m.number()), test(test_), reason(reason_) {}
     MessageKind kind;
     int number;
     const char* test;    // "Suite.Name" of a test of this program that prints it, or null

@@ -208,25 +208,43 @@ TEST(ShellSort, OrdersByTheComparisonAndKeepsItsExactSwapOrderForEqualKeys) {
     EXPECT_EQ(items, expected);
 }
 
+// A small list read as the programs read theirs: its rows, then the
+// constants made from them.
+#define TEST_MESSAGES(MESSAGE)                           \
+    MESSAGE(TEST_ZERO, Error, 0, "zero")                 \
+    MESSAGE(TEST_ONE, Error, 1, "one %s", const char*)   \
+    MESSAGE(TEST_TWO, Error, 2, "two")                   \
+    MESSAGE(TEST_NUMBER, Error, 3, "number %d", int)     \
+    MESSAGE(TEST_W0, Warning, 0, "w0")                   \
+    MESSAGE(TEST_U0, Usage, 0, "u0")                     \
+    MESSAGE(TEST_T0, Text, 0, "t")
+constexpr MessageRow kTestRows[] = {TEST_MESSAGES(TARNRT_MESSAGE_ROW)};
+#define TEST_CONSTANT(...) TARNRT_MESSAGE_CONSTANT(kTestRows, __VA_ARGS__)
+TEST_MESSAGES(TEST_CONSTANT)
+#undef TEST_CONSTANT
+constexpr MessageTable kTest = message_table(kTestRows);
+
+// Another program's list: a constant of it has no row in kTest.
+constexpr MessageRow kOtherRows[] = {
+    list_row(std::type_identity<Error<const char*>>{}, 0, "other %s"),
+};
+constexpr Error<const char*> OTHER_ZERO =
+    detail::MessageList::constant<kOtherRows>(std::type_identity<Error<const char*>>{}, 0);
+constexpr MessageTable kOther = message_table(kOtherRows);
+
 TEST(Diag, PrefixesAndTableLookup) {
     using K = MessageKind;
-    static constexpr MessageRow rows[] = {
-        row(Error<>{0}, "zero"), row(Error<const char*>{1}, "one %s"), row(Error<>{2}, "two"),
-        row(Warning<>{0}, "w0"),  row(Usage<>{0}, "u0"),
-    };
-    static constexpr MessageTable t = message_table(rows);
+    const MessageTable& t = kTest;
     EXPECT_EQ(diag_prefix(K::Error, "TARNASM", 12), "TARNASM-E0012 Error: ");
     EXPECT_EQ(diag_prefix(K::Warning, "TARNLINK", 4), "TARNLINK-W0004 Warning: ");
     EXPECT_EQ(diag_prefix(K::Fatal, "TARNASM", 15), "TARNASM-F0015 Fatal: ");
     EXPECT_STREQ(message_text(t, K::Error, 1), "one %s");
-    EXPECT_STREQ(message_text(t, K::Error, 3), "zero");
-    EXPECT_STREQ(message_text(t, K::Error, -5), "zero");
-    EXPECT_STREQ(message_text(t, K::Warning, 1), "w0");
-    EXPECT_STREQ(message_text(t, K::Fatal, 0), "");
-    EXPECT_EQ(message_number(t, K::Error, 2), 2);
-    EXPECT_EQ(message_number(t, K::Usage, 1), 0);
-    EXPECT_EQ(message_string(t, Error<const char*>{1}, "x"), "one x");
-    EXPECT_EQ(diag_line(t, "TARNLINK", K::Error, 7, "text"), "TARNLINK-E0000 Error: text\n");
+    EXPECT_STREQ(message_text(t, K::Warning, 0), "w0");
+    EXPECT_EQ(message_row(t, K::Usage, 0), &kTestRows[5]);
+    EXPECT_EQ(message_string(t, TEST_ONE, "x"), "one x");
+    EXPECT_EQ(message_string(t, TEST_NUMBER, 42), "number 42");
+    EXPECT_STREQ(message_text(t, TEST_T0), "t");
+    EXPECT_EQ(diag_line("TARNLINK", K::Error, 7, "text"), "TARNLINK-E0007 Error: text\n");
     // A bare number cannot give a message its values.
     EXPECT_EQ(bare_message_text(t, K::Error, 2), "two");
     EXPECT_EQ(bare_message_text(t, K::Error, 1), std::nullopt);
@@ -234,22 +252,56 @@ TEST(Diag, PrefixesAndTableLookup) {
     EXPECT_EQ(format_string("%s", std::string(2000, 'y').c_str()).size(), 2000u);
 }
 
+// A constant is its row: its number, its text and its value types are the
+// row's (a constant made any other way does not compile: the MessageConstant
+// tests, planted_messages.cpp).
+TEST(Diag, AConstantIsMadeFromItsRowOfTheList) {
+    static_assert(TEST_NUMBER.number() == 3 && &TEST_NUMBER.row() == &kTestRows[3]);
+    static_assert(int(TEST_TWO) == 2);
+    static_assert(kTestRows[1].arguments == 1 && kTestRows[1].types[0] == detail::ArgType::String);
+    static_assert(kTestRows[3].types[0] == detail::ArgType::Int);
+    SUCCEED();
+}
+
+// A number without a row is never read as another row: the lookup misses,
+// and a bare number's text is none, for the caller's internal error. A
+// constant of another program's list prints an internal error, not the
+// row of its number here (which takes no value, where the constant gives one).
+TEST(Diag, ALookupMissIsNeverAnotherRow) {
+    using K = MessageKind;
+    const MessageTable& t = kTest;
+    struct Case {
+        MessageKind kind;
+        int number;
+    };
+    const Case misses[] = {{K::Error, 4}, {K::Error, 99}, {K::Error, -5}, {K::Warning, 1}, {K::Fatal, 0}, {K::Line, 0}};
+    for (const Case& c : misses) {
+        SCOPED_TRACE(std::to_string(int(c.kind)) + "/" + std::to_string(c.number));
+        EXPECT_EQ(message_row(t, c.kind, c.number), nullptr);
+        EXPECT_STREQ(message_text(t, c.kind, c.number), "");
+        EXPECT_EQ(bare_message_text(t, c.kind, c.number), std::nullopt);
+    }
+    EXPECT_EQ(message_string(t, OTHER_ZERO, "x"), "Internal error: a message of another program's table");
+    EXPECT_EQ(message_string(kOther, OTHER_ZERO, "x"), "other x");
+}
+
 TEST(Diag, ATableIsValidOnlyWithEachKindTogetherAndNumberedWithoutGaps) {
     using K = MessageKind;
-    static constexpr MessageRow gap[] = {{K::Error, 0, "", 0}, {K::Error, 2, "", 0}};
-    static constexpr MessageRow twice[] = {{K::Error, 0, "", 0}, {K::Error, 0, "", 0}};
-    static constexpr MessageRow split[] = {{K::Error, 0, "", 0}, {K::Warning, 0, "", 0}, {K::Error, 1, "", 0}};
-    static constexpr MessageRow late[] = {{K::Fatal, 1, "", 0}};
+    static constexpr MessageRow gap[] = {{K::Error, 0, "", 0, {}}, {K::Error, 2, "", 0, {}}};
+    static constexpr MessageRow twice[] = {{K::Error, 0, "", 0, {}}, {K::Error, 0, "", 0, {}}};
+    static constexpr MessageRow split[] = {
+        {K::Error, 0, "", 0, {}}, {K::Warning, 0, "", 0, {}}, {K::Error, 1, "", 0, {}}};
+    static constexpr MessageRow late[] = {{K::Fatal, 1, "", 0, {}}};
     static_assert(!message_table_valid(gap, 2));
     static_assert(!message_table_valid(twice, 2));
     static_assert(!message_table_valid(split, 3));
     static_assert(!message_table_valid(late, 1));
-    static constexpr MessageRow good[] = {{K::Fatal, 0, "", 0}, {K::Fatal, 1, "", 0}, {K::Error, 0, "", 0}};
+    static constexpr MessageRow good[] = {{K::Fatal, 0, "", 0, {}}, {K::Fatal, 1, "", 0, {}}, {K::Error, 0, "", 0, {}}};
     static_assert(message_table_valid(good, 3));
     SUCCEED();
 }
 
-// What row() lets into a table: a text whose conversions take exactly the
+// What list_row() lets into a table: a text whose conversions take exactly the
 // message's argument types, in order (the cases the programs' texts use and
 // the mistakes a text or a constant can make).
 TEST(Diag, ATextMustTakeExactlyItsMessagesArgumentTypes) {
@@ -293,20 +345,18 @@ TEST(Diag, TheBannerIsTheToolSetsThreeLines) {
 }
 
 TEST(Diag, TheObserverIsToldOfEveryMessageFilledIn) {
-    static constexpr MessageRow rows[] = {row(Error<>{0}, "zero"), row(Error<int>{1}, "one %d"), row(Text<>{0}, "t")};
-    static constexpr MessageTable t = message_table(rows);
     static std::vector<std::pair<MessageKind, int>> seen;
     seen.clear();
     set_message_observer([](const MessageTable& table, MessageKind kind, int number) {
-        if (&table == &t) seen.push_back({kind, number});
+        if (&table == &kTest) seen.push_back({kind, number});
     });
-    message_string(t, Error<int>{1}, 5);
-    (void)bare_message_text(t, MessageKind::Error, 0);
-    (void)message_text(t, Text<>{0});
-    (void)message_text(t, MessageKind::Error, 1);  // a look at the table prints nothing
+    message_string(kTest, TEST_NUMBER, 5);
+    (void)bare_message_text(kTest, MessageKind::Error, 0);
+    (void)message_text(kTest, TEST_T0);
+    (void)message_text(kTest, MessageKind::Error, 1);  // a look at the table prints nothing
     set_message_observer(nullptr);
     EXPECT_EQ(seen, (std::vector<std::pair<MessageKind, int>>{
-                        {MessageKind::Error, 1}, {MessageKind::Error, 0}, {MessageKind::Text, 0}}));
+                        {MessageKind::Error, 3}, {MessageKind::Error, 0}, {MessageKind::Text, 0}}));
 }
 
 }  // namespace
