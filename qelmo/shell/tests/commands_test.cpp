@@ -1009,8 +1009,8 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
         QAction* a = Named<QAction>(*form, c.name);
         ASSERT_NE(a, nullptr) << c.name;
         a->setVisible(true);  // a hidden item counts as disabled
-        if (CommandOff(c.name)) {
-            EXPECT_FALSE(a->isEnabled()) << c.name << " is off: " << CommandOff(c.name);
+        if (CommandOff(c)) {
+            EXPECT_FALSE(a->isEnabled()) << c.name << " is off: " << CommandOff(c);
         } else {
             EXPECT_TRUE(driven.count(c.name)) << c.name << " is enabled but driven by no row";
         }
@@ -1018,14 +1018,12 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
     for (const ToolButtonCommand& b : ToolButtonCommands()) {
         QToolButton* button = Named<QToolButton>(*form, b.name);
         ASSERT_NE(button, nullptr) << b.name;
-        if (CommandOff(b.name)) {
-            EXPECT_FALSE(button->isEnabled()) << b.name << " is off: " << CommandOff(b.name);
+        if (CommandOff(b)) {
+            EXPECT_FALSE(button->isEnabled()) << b.name << " is off: " << CommandOff(b);
         } else if (button->isEnabled()) {
             EXPECT_TRUE(driven.count(b.name)) << b.name << " is enabled but driven by no row";
         }
     }
-    for (const OffCommand& c : OffCommands())
-        EXPECT_TRUE(FindMenuCommand(c.name) || FindToolButtonCommand(c.name)) << c.name << " is in no table";
 }
 
 // The row that drives a command.
