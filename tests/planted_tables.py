@@ -25,6 +25,10 @@ COMMANDS_H = "qelmo/shell/commandtable.h"
 LADDER_H = "qelmo/ladder/ladderhost.h"
 DIRECTIVES = "tarnasm/directives.cpp"
 DIRECTIVES_H = "tarnasm/directives.h"
+OPTIONS = "qelmo/shell/optionsdialog.cpp"
+OPTIONS_H = "qelmo/shell/optionsdialog.h"
+PRINT = "qelmo/editor/printsetup.cpp"
+PRINT_H = "qelmo/editor/printsetup.h"
 HANDLES = "handles.cpp"  # a source of the plant's own
 
 NO_ROW = "a handle stands on no row of its kind"
@@ -105,6 +109,15 @@ PLANTS = [
     ("counts", "directive name on the id count itself", DIRECTIVES,
      [(DIRECTIVES, '{".warn", DIR_WMSG},', '{".warn", DIR_WMSG}, {".planted", DIR_ID_COUNT},')],
      NO_RULE),
+    ("counts", "options page appended before Count, with no name", OPTIONS,
+     [(OPTIONS_H, "Style, Monitor, Count };", "Style, Monitor, Planted, Count };")],
+     "an options page has no name"),
+    ("counts", "margin appended before Count, with no row", PRINT,
+     [(PRINT_H, "HFInternalMargin,\n    Count,", "HFInternalMargin, Planted,\n    Count,")],
+     "a margin has no row"),
+    ("counts", "unit system appended before Count, with no row", PRINT,
+     [(PRINT_H, "ThousandthsOfInches = 3, Count };", "ThousandthsOfInches = 3, Planted, Count };")],
+     "a unit system has no row"),
     ("counts", "handle array indexed by Count", HANDLES,
      [(HANDLES, "", HANDLE_SOURCE % "constexpr int f() { qelmo::HandleArray<Kind, int> a{}; return a[Kind::Count]; }\n"
                                     "static_assert(f() == 0);")],

@@ -39,6 +39,10 @@ public:
     constexpr T& operator[](Handle h) { return items_[HandleIndex(h)]; }
     constexpr const T& operator[](Handle h) const { return items_[HandleIndex(h)]; }
     static constexpr std::size_t size() { return kHandleCount<Handle>; }
+    constexpr auto begin() { return items_.begin(); }
+    constexpr auto end() { return items_.end(); }
+    constexpr auto begin() const { return items_.begin(); }
+    constexpr auto end() const { return items_.end(); }
 
 private:
     std::array<T, kHandleCount<Handle>> items_{};

@@ -702,7 +702,7 @@ const std::vector<Row>& DrivenRows() {
              const int clock = Parts(*t.form).Options().ClpMHz == 18 ? 9 : 18;
              t.dialogs.onExec = [clock](QDialog& d) {
                  auto& options = dynamic_cast<TOptionsForm&>(d);
-                 EXPECT_EQ(options.PageControl1->currentWidget(), options.Pages[size_t(OptionsPage::Compilers)]);
+                 EXPECT_EQ(options.PageControl1->currentWidget(), options.Pages[OptionsPage::Compilers]);
                  options.ClockButtons[clock == 18 ? 1 : 0]->setChecked(true);
                  options.OKButton->click();
                  return options.result();
