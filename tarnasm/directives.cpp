@@ -293,7 +293,7 @@ constexpr DirectiveRule kRules[] = {
     {DIR_VECTOR, dir_vector, LABEL_DISCARDED},
     {DIR_WMSG, dir_wmsg, LABEL_DISCARDED},
 };
-static_assert(std::size(kRules) == kDirectiveIdCount - 1);
+static_assert(std::size(kRules) == kDirectiveIdCount - 1, "a directive id has no rule, or a rule no id");
 
 constexpr bool rulesInIdOrder() {
     for (size_t i = 0; i < std::size(kRules); ++i) {

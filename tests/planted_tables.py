@@ -5,9 +5,10 @@ Counts come from the enums and the tables themselves (a trailing `Count`
 enumerator, the length of a table), and the checks that hold the tables to
 their enums run while the sources compile. Each plant below edits copies of
 the real sources (the command table and its header, the ladder tools, the
-directive table) or writes a small source of its own, and compiles it for its
-syntax only with the copies ahead of the tree on the include path: the build
-must fail, under the message of the check that guards the rule. The same
+directive table, the options pages, the print margins and units) or writes a
+small source of its own, and compiles it for its syntax only with the copies
+ahead of the tree on the include path: the build must fail, under the message
+of the check that guards the rule. The same
 copies unplanted must compile, so that each failure is the plant's.
 
 Usage: planted_tables.py <source-root> <c++-compiler>: prints, per check, each
@@ -35,7 +36,7 @@ NO_ROW = "a handle stands on no row of its kind"
 PAST = "a row names a handle past the last of its kind"
 NO_BUTTON = "a ladder tool has no button"
 KEY = "a key stands on two rows of the main window"
-NO_RULE_COUNT = r"std::size\(kRules\) == kDirectiveIdCount - 1"
+NO_RULE_COUNT = "a directive id has no rule, or a rule no id"
 NO_RULE = "a directive name stands for an id without a rule"
 
 # Three rows of the command table to plant on, as the table writes them.

@@ -708,8 +708,8 @@ private:
     struct WizardRun;
     std::shared_ptr<WizardRun> wizardRun_;
 
-    // Every item and menu by its row's name, as the menus are built; the
-    // program reaches them, and the buttons, through the handles' arrays.
+    // The items, menus, buttons and palette buttons by their handles, filled
+    // as the menus and bars are built from the rows that carry them.
     HandleArray<MenuItem, QAction*> items_{};
     HandleArray<MenuId, QMenu*> menuOf_{};
     HandleArray<ButtonId, QToolButton*> buttonOf_{};
