@@ -490,23 +490,12 @@ const std::vector<ToolButtonCommand>& AllToolButtons() {
 
 std::span<const MenuCommand> MenuCommands() { return kMenuCommands; }
 
-const char* MenuItemName(MenuItem item) {
-    for (const MenuCommand& c : kMenuCommands)
-        if (c.item == item) return c.name;
-    return "";
-}
-const char* MenuName(MenuId menu) {
-    for (const MenuCommand& c : kMenuCommands)
-        if (c.menu == menu) return c.name;
-    return "";
-}
 const ToolButtonCommand& ButtonRow(ButtonId button) {
     for (const ToolButtonCommand& c : kToolButtons)
         if (c.button == button) return c;
     // Every handle stands on its row (checked above): the value is outside the enum.
     detail::HandleOutOfRange(std::size_t(button), kButtonCount);
 }
-const char* ButtonName(ButtonId button) { return ButtonRow(button).name; }
 std::span<const ToolButtonCommand> ToolButtonCommands() { return AllToolButtons(); }
 
 const char* CommandOff(const MenuCommand& row) {

@@ -31,10 +31,9 @@ enum CommandFlags : unsigned {
 };
 
 // The items, menus and buttons the program reaches by itself. A handle
-// stands on its one row of the tables below (`MenuItemName` and the others
-// give the row's name), and the build fails when a handle stands on no row
-// of its kind, or on two, or a row names one past its kind's `Count` (the
-// last enumerator of each kind, which counts them).
+// stands on its one row of the tables below, and the build fails when a
+// handle stands on no row of its kind, or on two, or a row names one past
+// its kind's `Count` (the last enumerator of each kind, which counts them).
 enum class MenuItem {
     // View
     LargeButtons, SmallButtons, EditOptions, TabBar, StatusBar, CodeSidebar, ProjectManager,
@@ -132,10 +131,7 @@ std::span<const ToolButtonCommand> ToolButtonCommands();
 const char* CommandOff(const MenuCommand& row);
 const char* CommandOff(const ToolButtonCommand& row);
 
-// The row of a handle, and its name.
+// The row of a button's handle.
 const ToolButtonCommand& ButtonRow(ButtonId button);
-const char* MenuItemName(MenuItem item);
-const char* MenuName(MenuId menu);
-const char* ButtonName(ButtonId button);
 
 }  // namespace qelmo

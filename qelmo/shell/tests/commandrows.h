@@ -1,5 +1,6 @@
 // The command table's rows by the names of the items and buttons they make,
-// as the tests name what a user sees; the program reaches its rows by handle.
+// as the tests name what a user sees, and the names of the handles' rows;
+// the program reaches its rows by handle.
 #pragma once
 
 #include <string_view>
@@ -20,5 +21,19 @@ inline const ToolButtonCommand* FindToolButtonCommand(std::string_view name) {
         if (name == c.name) return &c;
     return nullptr;
 }
+
+// The name of a handle's row, for the tests' messages and the checks that
+// each handle reaches the item, menu or button its row makes.
+inline const char* MenuItemName(MenuItem item) {
+    for (const MenuCommand& c : MenuCommands())
+        if (c.item == item) return c.name;
+    return "";
+}
+inline const char* MenuName(MenuId menu) {
+    for (const MenuCommand& c : MenuCommands())
+        if (c.menu == menu) return c.name;
+    return "";
+}
+inline const char* ButtonName(ButtonId button) { return ButtonRow(button).name; }
 
 }  // namespace qelmo
