@@ -44,6 +44,20 @@ RELOAD = '{MenuId::File, "Reload1", "&Reload File", "", CommandId::Reload, kCmdN
 INVERT = '{MenuId::Case, "Invert1", "Invert", "", CommandId::InvertCase, kCmdNone, 0, ""}'
 SWITCH = '{MenuId::Window, "Switch1", "Switch", "", CommandId::SwitchWindow, kCmdNone, 0, ""}'
 
+JUMP = '"Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump}'
+
+
+def appended(header, last, after_count=False, one_line=False):
+    """The edit that appends the handle `Planted` to the enum of `header`
+    whose last handle is `last`, before its `Count` or after it; `one_line`:
+    the enum is written on one line."""
+    if one_line:
+        old = last + ", Count };"
+        return header, old, last + (", Count, Planted };" if after_count else ", Planted, Count };")
+    old = last + ",\n    Count,"
+    return header, old, old + " Planted," if after_count else last + ", Planted,\n    Count,"
+
+
 HANDLE_SOURCE = """#include "qelmo/project/handlearray.h"
 enum class Kind { A, B, Count };
 %s
@@ -54,20 +68,20 @@ int main() { return 0; }
 PLANTS = [
     # Counts the compiler keeps: a handle appended anywhere is seen.
     ("counts", "menu item appended before Count, on no row", COMMANDS,
-     [(COMMANDS_H, "AddScreenFile, CheckForUpdates,\n    Count,", "AddScreenFile, CheckForUpdates, Planted,\n    Count,")],
+     [appended(COMMANDS_H, "CheckForUpdates")],
      NO_ROW),
     ("counts", "menu item appended after Count, on a row", COMMANDS,
-     [(COMMANDS_H, "AddScreenFile, CheckForUpdates,\n    Count,", "AddScreenFile, CheckForUpdates,\n    Count, Planted,"),
+     [appended(COMMANDS_H, "CheckForUpdates", after_count=True),
       (COMMANDS, RELOAD, RELOAD[:-1] + ", MenuItem::Planted}")],
      PAST),
     ("counts", "a row given the menu items' Count itself", COMMANDS,
      [(COMMANDS, RELOAD, RELOAD[:-1] + ", MenuItem::Count}")],
      PAST),
     ("counts", "menu appended before Count, on no row", COMMANDS,
-     [(COMMANDS_H, "Help, FontOptions,\n    Count,", "Help, FontOptions, Planted,\n    Count,")],
+     [appended(COMMANDS_H, "FontOptions")],
      NO_ROW),
     ("counts", "menu appended after Count, on a pop-up row", COMMANDS,
-     [(COMMANDS_H, "Help, FontOptions,\n    Count,", "Help, FontOptions,\n    Count, Planted,"),
+     [appended(COMMANDS_H, "FontOptions", after_count=True),
       (COMMANDS, '{kNoParent, "FontOptPopup", "", "", CommandId::None, kCmdPopup | kCmdSubmenu, 0, "", std::nullopt, '
                  'MenuId::FontOptions},',
        '{kNoParent, "FontOptPopup", "", "", CommandId::None, kCmdPopup | kCmdSubmenu, 0, "", std::nullopt, '
@@ -78,21 +92,17 @@ PLANTS = [
      [(COMMANDS, RELOAD, RELOAD.replace("MenuId::File", "MenuId::Count"))],
      PAST),
     ("counts", "button appended before Count, on no row", COMMANDS,
-     [(COMMANDS_H, "LadderPointer, ScreenPointer,\n    Count,", "LadderPointer, ScreenPointer, Planted,\n    Count,")],
+     [appended(COMMANDS_H, "ScreenPointer")],
      NO_ROW),
     ("counts", "button appended after Count, on a row", COMMANDS,
-     [(COMMANDS_H, "LadderPointer, ScreenPointer,\n    Count,", "LadderPointer, ScreenPointer,\n    Count, Planted,"),
-      (COMMANDS, '"Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump}',
-       '"Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump, nullptr, "", '
-       'ButtonId::Planted}')],
+     [appended(COMMANDS_H, "ScreenPointer", after_count=True),
+      (COMMANDS, JUMP, JUMP[:-1] + ', nullptr, "", ButtonId::Planted}')],
      PAST),
     ("counts", "ladder tool appended before Count, with no button", COMMANDS,
-     [(LADDER_H, "    CoilPT,\n    Count,", "    CoilPT,\n    Planted,\n    Count,")],
+     [appended(LADDER_H, "CoilPT")],
      NO_BUTTON),
     ("counts", "ladder tool appended after Count, on a button", COMMANDS,
-     [(LADDER_H, "    CoilPT,\n    Count,", "    CoilPT,\n    Count,\n    Planted,"),
-      (COMMANDS, '"Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump}',
-       '"Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Planted}')],
+     [appended(LADDER_H, "CoilPT", after_count=True), (COMMANDS, JUMP, JUMP.replace("::Jump}", "::Planted}"))],
      PAST),
     ("counts", "directive id appended before the count, with no rule", DIRECTIVES,
      [(DIRECTIVES_H, "    DIR_WMSG = 116,\n", "    DIR_WMSG = 116,\n    DIR_PLANTED = 117,\n")],
@@ -111,13 +121,13 @@ PLANTS = [
      [(DIRECTIVES, '{".warn", DIR_WMSG},', '{".warn", DIR_WMSG}, {".planted", DIR_ID_COUNT},')],
      NO_RULE),
     ("counts", "options page appended before Count, with no name", OPTIONS,
-     [(OPTIONS_H, "Style, Monitor, Count };", "Style, Monitor, Planted, Count };")],
+     [appended(OPTIONS_H, "Monitor", one_line=True)],
      "an options page has no name"),
     ("counts", "margin appended before Count, with no row", PRINT,
-     [(PRINT_H, "HFInternalMargin,\n    Count,", "HFInternalMargin, Planted,\n    Count,")],
+     [appended(PRINT_H, "HFInternalMargin")],
      "a margin has no row"),
     ("counts", "unit system appended before Count, with no row", PRINT,
-     [(PRINT_H, "ThousandthsOfInches = 3, Count };", "ThousandthsOfInches = 3, Planted, Count };")],
+     [appended(PRINT_H, "ThousandthsOfInches = 3", one_line=True)],
      "a unit system has no row"),
     ("counts", "handle array indexed by Count", HANDLES,
      [(HANDLES, "", HANDLE_SOURCE % "constexpr int f() { qelmo::HandleArray<Kind, int> a{}; return a[Kind::Count]; }\n"
