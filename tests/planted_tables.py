@@ -39,11 +39,11 @@ KEY = "a key stands on two rows of the main window"
 NO_RULE_COUNT = "a directive id has no rule, or a rule no id"
 NO_RULE = "a directive name stands for an id without a rule"
 
-# Three rows of the command table to plant on, as the table writes them.
+# Rows of the command tables to plant on, as the tables write them (the
+# ladder palette's Jump button from its hint on).
 RELOAD = '{MenuId::File, "Reload1", "&Reload File", "", CommandId::Reload, kCmdNone, 0, ""}'
 INVERT = '{MenuId::Case, "Invert1", "Invert", "", CommandId::InvertCase, kCmdNone, 0, ""}'
 SWITCH = '{MenuId::Window, "Switch1", "Switch", "", CommandId::SwitchWindow, kCmdNone, 0, ""}'
-
 JUMP = '"Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump}'
 
 
