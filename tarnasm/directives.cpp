@@ -151,7 +151,6 @@ constexpr NameRow kNames[] = {
     {".vector", DIR_VECTOR}, {"vector", DIR_VECTOR},
     {".warn", DIR_WMSG}, {".wmsg", DIR_WMSG}, {"warning", DIR_WMSG},
 };
-static_assert(std::size(kNames) == kDirectiveCount);
 static_assert(require_findable_names(kNames));
 
 // The names sorted for the binary search, sorted while compiling: a run
@@ -294,7 +293,7 @@ constexpr DirectiveRule kRules[] = {
     {DIR_VECTOR, dir_vector, LABEL_DISCARDED},
     {DIR_WMSG, dir_wmsg, LABEL_DISCARDED},
 };
-static_assert(std::size(kRules) == kDirectiveIdCount - 1);
+static_assert(std::size(kRules) == kDirectiveIdCount - 1, "a directive id has no rule, or a rule no id");
 
 constexpr bool rulesInIdOrder() {
     for (size_t i = 0; i < std::size(kRules); ++i) {
@@ -303,6 +302,15 @@ constexpr bool rulesInIdOrder() {
     return true;
 }
 static_assert(rulesInIdOrder());
+
+// Every name stands for an id that has its rule: one past the last (an id
+// appended after the count) would index past the rules and the disabled set.
+constexpr bool namesHaveRules() {
+    for (const NameRow& row : kNames)
+        if (row.id < 1 || row.id >= kDirectiveIdCount) return false;
+    return true;
+}
+static_assert(namesHaveRules(), "a directive name stands for an id without a rule");
 
 const DirectiveRule& ruleOf(int32_t id) { return kRules[id - 1]; }
 

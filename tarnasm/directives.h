@@ -1,5 +1,5 @@
-// Assembler directives: the table of 195 names for 116 ids, searched by the
-// scanner, and the dispatcher that runs a directive statement.
+// Assembler directives: the table of their names, searched by the scanner,
+// and the dispatcher that runs a directive statement.
 #pragma once
 
 #include <bitset>
@@ -14,28 +14,6 @@ struct Assembler;
 struct DirectiveEntry {
     const char* name;  // lower case
     int32_t id;        // a DirectiveId
-};
-
-constexpr int kDirectiveCount = 195;
-constexpr int kDirectiveIdCount = 117;  // ids 1 to 116
-
-// State of the directives across the statements of a run.
-struct DirectiveState {
-    std::bitset<kDirectiveIdCount> disabled;  // ids the installed target disables
-    int romsize_pass = 0;                     // the pass of the last .romsize (0: none)
-    int32_t romsize_value = 0;                // its size in KB
-    int vector_pass = 0;                      // the pass of the last .vector (0: none)
-    bool mmregs_done = false;                 // .mmregs ran in this pass
-    bool entry_given = false;                 // .end named an entry address
-    // The rows of the interned names last looked up in the instruction
-    // position (directive_find_interned), by the name's address: the same
-    // few directives come back on most lines. Emptied with the names.
-    struct Found {
-        const char* name = nullptr;
-        const DirectiveEntry* entry = nullptr;
-    };
-    static constexpr size_t kFoundSlots = 16;
-    Found found[kFoundSlots];
 };
 
 // Directive ids: one per directive, whatever the names it is written with
@@ -157,7 +135,28 @@ enum DirectiveId : int32_t {
     DIR_UTAG = 114,
     DIR_VECTOR = 115,
     DIR_WMSG = 116,
+    DIR_ID_COUNT,  // not an id: one past the last, whatever is appended before it
     DIR_IF_LAST = DIR_IFNEQI,  // the conditional tests run from DIR_IF to here
+};
+constexpr int kDirectiveIdCount = DIR_ID_COUNT;  // ids from 1
+
+// State of the directives across the statements of a run.
+struct DirectiveState {
+    std::bitset<kDirectiveIdCount> disabled;  // ids the installed target disables
+    int romsize_pass = 0;                     // the pass of the last .romsize (0: none)
+    int32_t romsize_value = 0;                // its size in KB
+    int vector_pass = 0;                      // the pass of the last .vector (0: none)
+    bool mmregs_done = false;                 // .mmregs ran in this pass
+    bool entry_given = false;                 // .end named an entry address
+    // The rows of the interned names last looked up in the instruction
+    // position (directive_find_interned), by the name's address: the same
+    // few directives come back on most lines. Emptied with the names.
+    struct Found {
+        const char* name = nullptr;
+        const DirectiveEntry* entry = nullptr;
+    };
+    static constexpr size_t kFoundSlots = 16;
+    Found found[kFoundSlots];
 };
 
 // The row of a directive name (letters compare as lower case), or null.

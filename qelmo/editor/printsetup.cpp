@@ -4,13 +4,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+
+#include "qelmo/project/handlearray.h"
 
 namespace qelmo {
 namespace {
 
 // Millimetres in one unit of each unit system, by row.
-constexpr std::array<double, kUnitSystemCount> kMmPerUnit = {1.0, 10.0, 25.4, 0.0254};
-constexpr std::array<const char*, kUnitSystemCount> kUnitNames = {"mm", "cm", "Inches", "Thousandths Of Inches"};
+constexpr double kMmPerUnit[] = {1.0, 10.0, 25.4, 0.0254};
+constexpr const char* kUnitNames[] = {"mm", "cm", "Inches", "Thousandths Of Inches"};
+static_assert(std::size(kMmPerUnit) == kUnitSystemCount && std::size(kUnitNames) == kUnitSystemCount,
+              "a unit system has no row");
 
 constexpr MarginFieldRow kMarginFields[] = {
     {MarginField::Left, "EditLeft", "Left:", 25},
@@ -24,7 +29,7 @@ constexpr MarginFieldRow kMarginFields[] = {
     {MarginField::RightHFTextIndent, "EditRightHFTextIndent", "RightHFTextIndent:", 2},
     {MarginField::HFInternalMargin, "EditHFInternalMargin", "HFInternalMargin:", 0.5},
 };
-static_assert(std::size(kMarginFields) == kMarginFieldCount);
+static_assert(std::size(kMarginFields) == kMarginFieldCount, "a margin has no row");
 
 double MmPerUnit(UnitSystem u) {
     const int row = static_cast<int>(u);
@@ -50,12 +55,12 @@ const char* UnitSystemName(UnitSystem units) {
 std::span<const MarginFieldRow> MarginFields() { return kMarginFields; }
 
 PrintMargins::PrintMargins() {
-    for (const MarginFieldRow& r : kMarginFields) Mm[size_t(r.field)] = r.defaultMm;
+    for (const MarginFieldRow& r : kMarginFields) Mm[HandleIndex(r.field)] = r.defaultMm;
 }
 
-double PrintMargins::Get(MarginField f) const { return Mm[size_t(f)] / MmPerUnit(Units); }
+double PrintMargins::Get(MarginField f) const { return Mm[HandleIndex(f)] / MmPerUnit(Units); }
 
-void PrintMargins::Set(MarginField f, double value) { Mm[size_t(f)] = value * MmPerUnit(Units); }
+void PrintMargins::Set(MarginField f, double value) { Mm[HandleIndex(f)] = value * MmPerUnit(Units); }
 
 std::string FormatMargin(double value, char decimalPoint) {
     // Ten significant digits hide the rounding of a unit conversion (25 mm

@@ -17,15 +17,16 @@ namespace qelmo {
 // ---- Margins ----
 
 // The rows of the unit list, in row order.
-enum class UnitSystem : int { Millimeters = 0, Centimeters = 1, Inches = 2, ThousandthsOfInches = 3 };
-inline constexpr int kUnitSystemCount = 4;
+enum class UnitSystem : int { Millimeters = 0, Centimeters = 1, Inches = 2, ThousandthsOfInches = 3, Count };
+inline constexpr int kUnitSystemCount = int(UnitSystem::Count);
 const char* UnitSystemName(UnitSystem units);  // "mm", "cm", "Inches", "Thousandths Of Inches"
 
 // The ten margins in the order the page set-up copies them.
 enum class MarginField : int {
     Left, Right, Top, Bottom, Gutter, Header, Footer, LeftHFTextIndent, RightHFTextIndent, HFInternalMargin,
+    Count,
 };
-inline constexpr int kMarginFieldCount = 10;
+inline constexpr int kMarginFieldCount = int(MarginField::Count);
 
 struct MarginFieldRow {
     MarginField field;

@@ -7,6 +7,7 @@
 
 #include "qelmo/ladder/laddercells.h"
 #include "qelmo/project/codeblocks.h"
+#include "qelmo/project/handlearray.h"
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/operandnames.h"
 
@@ -48,9 +49,10 @@ enum class LadderTool {
     ContactNTBelow,
     ContactPTBelow,
     CoilNT,
-    CoilPT,  // the last: kLadderToolCount counts from it
+    CoilPT,
+    Count,  // not a tool: the number of tools, whatever is appended before it
 };
-inline constexpr std::size_t kLadderToolCount = std::size_t(LadderTool::CoilPT) + 1;
+inline constexpr std::size_t kLadderToolCount = kHandleCount<LadderTool>;
 
 class LadderHost {
 public:

@@ -34,8 +34,9 @@ enum class Glyph : std::uint8_t {
     Coil_PT,
     Cont_NT,
     Cont_PT,
+    Count,
 };
-inline constexpr int GlyphCount = 17;  // None included
+inline constexpr int GlyphCount = int(Glyph::Count);  // None included
 inline constexpr int GlyphWidth = 44;
 inline constexpr int GlyphHeight = 19;
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <iterator>
-#include <string_view>
 #include <vector>
 
 #include "qelmo/project/screenfieldkinds.h"
@@ -103,7 +102,7 @@ constexpr MenuCommand kMenuCommands[] = {
     {MenuId::Search, "FindAgain1", "Find &Again", "F3", CommandId::FindAgain, kCmdNone, 0, "", MenuItem::FindAgain},
     {MenuId::Search, "Replace1", "&Replace", "Ctrl+R", CommandId::Replace, kCmdNone, 0, ""},
     {kNoParent, "Project1", "&Project", "", CommandId::None, kCmdTopMenu | kCmdSubmenu | kCmdHidden, 0, "", std::nullopt, MenuId::Project},
-    {MenuId::Project, "Run1", "&Run", "F9", CommandId::Run, kCmdHidden, 0, ""},
+    {MenuId::Project, "Run1", "&Run", "F9", CommandId::Run, kCmdHidden | kCmdKeyNeverLive, 0, ""},
     {MenuId::Project, "Parameters1", "&Parameters", "", CommandId::Parameters, kCmdHidden, 0, ""},
     {MenuId::Project, "Information1", "&Information", "", CommandId::ProjectInfo, kCmdNone, 0, ""},
     {MenuId::Project, "Compile1", "&Compile", "Alt+F9", CommandId::Compile, kCmdHidden, 0, ""},
@@ -318,6 +317,88 @@ constexpr bool EachHandleOnOneRow() {
 }
 static_assert(EachHandleOnOneRow(), "a handle stands on no row of its kind, or on more than one");
 
+// No row names a handle past its kind's `Count` (appended after it, or the
+// count itself), which no array of the kind has a place for.
+template <class Handle>
+constexpr bool WithinKind(const std::optional<Handle>& h) {
+    return !h || std::size_t(*h) < kHandleCount<Handle>;
+}
+constexpr bool HandlesWithinTheirKinds() {
+    for (const MenuCommand& c : kMenuCommands)
+        if (!WithinKind(c.item) || !WithinKind(c.menu) || !WithinKind(c.parent)) return false;
+    for (const ToolButtonCommand& c : kToolButtons)
+        if (!WithinKind(c.button) || !WithinKind(c.tool)) return false;
+    return true;
+}
+static_assert(HandlesWithinTheirKinds(), "a row names a handle past the last of its kind");
+
+// A key sequence as the toolkit reads it: the modifiers in any order and the
+// names in any case, so that "Shift+Ctrl+s" is "Ctrl+Shift+S".
+struct KeyOf {
+    unsigned modifiers = 0;
+    const char* key = "";
+};
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+// The `n` letters at `a` are the word `b`, whatever their case.
+constexpr bool IsWord(const char* a, std::size_t n, const char* b) {
+    std::size_t i = 0;
+    for (; i < n && b[i] && Lower(a[i]) == b[i]; ++i) {}
+    return i == n && !b[i];
+}
+constexpr bool SameKeyName(const char* a, const char* b) {
+    for (; *a && Lower(*a) == Lower(*b); ++a, ++b) {}
+    return Lower(*a) == Lower(*b);
+}
+constexpr KeyOf ReadKey(const char* text) {
+    constexpr const char* kModifiers[] = {"ctrl", "shift", "alt", "meta"};
+    KeyOf k;
+    for (;;) {
+        std::size_t n = 0;
+        while (text[n] && text[n] != '+') ++n;
+        // The last part, or a part that is no modifier, names the key ("Ctrl++" is Ctrl and "+").
+        unsigned modifier = 0;
+        for (unsigned m = 0; m < std::size(kModifiers) && text[n]; ++m)
+            if (IsWord(text, n, kModifiers[m])) modifier = 1u << m;
+        if (!modifier) break;
+        k.modifiers |= modifier;
+        text += n + 1;
+    }
+    k.key = text;
+    return k;
+}
+constexpr bool SameKey(const char* a, const char* b) {
+    const KeyOf x = ReadKey(a), y = ReadKey(b);
+    return x.modifiers == y.modifiers && SameKeyName(x.key, y.key);
+}
+
+// One key stands on one row of the main window: two items holding it would
+// both be its target, and the toolkit runs neither. The buttons' keys are
+// taken only where no shown item holds them, and stand on one button each.
+// A row marked as never shown lists a key that never acts; it stays hidden
+// and has no handle by which the program could show it.
+constexpr bool OneRowPerKey() {
+    for (std::size_t i = 0; i < std::size(kMenuCommands); ++i) {
+        const MenuCommand& c = kMenuCommands[i];
+        if (c.flags & kCmdKeyNeverLive) {
+            if (!(c.flags & kCmdHidden) || c.item) return false;
+            continue;
+        }
+        if (!*c.shortcut) continue;
+        for (std::size_t j = i + 1; j < std::size(kMenuCommands); ++j) {
+            const MenuCommand& d = kMenuCommands[j];
+            if (!(d.flags & kCmdKeyNeverLive) && *d.shortcut && SameKey(c.shortcut, d.shortcut)) return false;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(kToolButtons); ++i) {
+        if (!*kToolButtons[i].key) continue;
+        for (std::size_t j = i + 1; j < std::size(kToolButtons); ++j)
+            if (*kToolButtons[j].key && SameKey(kToolButtons[i].key, kToolButtons[j].key)) return false;
+    }
+    return true;
+}
+static_assert(OneRowPerKey(), "a key stands on two rows of the main window, or a row that lists a key never "
+                              "acting can be shown");
+
 // A palette button drawn in another's place names a button of its own
 // palette; a screen field kind's names another kind's.
 template <class Row, std::size_t N, class Names>
@@ -373,7 +454,6 @@ constexpr OffItem kOffItems[] = {
     {MenuItem::AddLadderSubroutine, kAddedFromAddFile},
     {MenuItem::AddScreenFile, kAddedFromAddFile},
     {MenuItem::CheckForUpdates, "the program has no update service"},
-    // The buttons of the field kinds the screen editor does not make follow.
 };
 
 // Every row's parent is a menu above it, and only the menu bar's menus and
@@ -406,56 +486,27 @@ const std::vector<ToolButtonCommand>& AllToolButtons() {
     return all;
 }
 
-const std::vector<OffCommand>& AllOffCommands() {
-    static const std::vector<OffCommand> all = [] {
-        std::vector<OffCommand> rows;
-        for (const OffItem& off : kOffItems) rows.push_back({MenuItemName(off.item), off.why});
-        for (const ScreenFieldKind& k : ScreenFieldKinds())
-            if (!k.MadeByEditor()) rows.push_back({k.button, kNoScreenField});
-        return rows;
-    }();
-    return all;
-}
-
 }  // namespace
 
 std::span<const MenuCommand> MenuCommands() { return kMenuCommands; }
 
-const char* MenuItemName(MenuItem item) {
-    for (const MenuCommand& c : kMenuCommands)
-        if (c.item == item) return c.name;
-    return "";
-}
-const char* MenuName(MenuId menu) {
-    for (const MenuCommand& c : kMenuCommands)
-        if (c.menu == menu) return c.name;
-    return "";
-}
-const char* ButtonName(ButtonId button) {
+const ToolButtonCommand& ButtonRow(ButtonId button) {
     for (const ToolButtonCommand& c : kToolButtons)
-        if (c.button == button) return c.name;
-    return "";
+        if (c.button == button) return c;
+    // Every handle stands on its row (checked above): the value is outside the enum.
+    detail::HandleOutOfRange(std::size_t(button), kButtonCount);
 }
 std::span<const ToolButtonCommand> ToolButtonCommands() { return AllToolButtons(); }
 
-const MenuCommand* FindMenuCommand(std::string_view name) {
-    for (const MenuCommand& c : kMenuCommands)
-        if (name == c.name) return &c;
+const char* CommandOff(const MenuCommand& row) {
+    if (row.item)
+        for (const OffItem& off : kOffItems)
+            if (off.item == *row.item) return off.why;
     return nullptr;
 }
 
-const ToolButtonCommand* FindToolButtonCommand(std::string_view name) {
-    for (const ToolButtonCommand& c : AllToolButtons())
-        if (name == c.name) return &c;
-    return nullptr;
-}
-
-std::span<const OffCommand> OffCommands() { return AllOffCommands(); }
-
-const char* CommandOff(std::string_view name) {
-    for (const OffCommand& c : AllOffCommands())
-        if (name == c.name) return c.why;
-    return nullptr;
+const char* CommandOff(const ToolButtonCommand& row) {
+    return row.field && !row.field->MadeByEditor() ? kNoScreenField : nullptr;
 }
 
 }  // namespace qelmo

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <string_view>
 
 #include "qelmo/ladder/ladderhost.h"
+#include "qelmo/project/handlearray.h"
 #include "qelmo/project/windowcommands.h"
 
 namespace qelmo {
@@ -25,12 +25,15 @@ enum CommandFlags : unsigned {
     kCmdTopMenu = 1u << 6,     // a menu of the main menu bar
     kCmdPopup = 1u << 7,       // a pop-up menu (not on the menu bar)
     kCmdToggle = 1u << 8,      // an item that is checked and unchecked by its command
+    // A hidden item the program never shows: the key it lists never acts (a
+    // hidden item's key is off), so a shown item may hold the same key.
+    kCmdKeyNeverLive = 1u << 9,
 };
 
 // The items, menus and buttons the program reaches by itself. A handle
-// stands on its one row of the tables below (`MenuItemName` and the others
-// give the row's name), and the build fails when a handle stands on no row
-// of its kind, or on two.
+// stands on its one row of the tables below, and the build fails when a
+// handle stands on no row of its kind, or on two, or a row names one past
+// its kind's `Count` (the last enumerator of each kind, which counts them).
 enum class MenuItem {
     // View
     LargeButtons, SmallButtons, EditOptions, TabBar, StatusBar, CodeSidebar, ProjectManager,
@@ -46,15 +49,17 @@ enum class MenuItem {
     NewLadderMain, NewLadderSubroutine, AddLadderMain, AddLadderSubroutine,
     // Items reached by the program, and those it keeps off
     SaveAll, LockControl, AddNonCompileFile, DefaultConsoleProgram, AddScreenFile, CheckForUpdates,
+    Count,
 };
-inline constexpr std::size_t kMenuItemCount = std::size_t(MenuItem::CheckForUpdates) + 1;
+inline constexpr std::size_t kMenuItemCount = kHandleCount<MenuItem>;
 
 enum class MenuId {
     File, Edit, Search, Tools, Project, Bookmarks, SyntaxHighlighting, RecentProjects, RecentFiles, ProjectManager,
     Links, ToolbarPopup, StatusTabBarPopup, RecentsPopup, ProjectViewPopup, NewFilePopup, AddFilePopup,
     Case, Controls, View, Other, Toolbars, InsertCode, Window, CompilerOutputView, Monitor, Help, FontOptions,
+    Count,
 };
-inline constexpr std::size_t kMenuIdCount = std::size_t(MenuId::FontOptions) + 1;
+inline constexpr std::size_t kMenuIdCount = kHandleCount<MenuId>;
 // The parent of the menu bar's menus and of the pop-up menus.
 inline constexpr std::optional<MenuId> kNoParent = std::nullopt;
 
@@ -65,8 +70,9 @@ enum class ButtonId {
     ProjectManagerOnOff, ToolbarOnOff, OutputOnOff, ProjectOptions, Debug,
     SwitchOutputView,
     LadderPointer, ScreenPointer,
+    Count,
 };
-inline constexpr std::size_t kButtonCount = std::size_t(ButtonId::ScreenPointer) + 1;
+inline constexpr std::size_t kButtonCount = kHandleCount<ButtonId>;
 
 // One menu, menu item or separator, in menu order. `parent` is the menu
 // that holds it (none for the menu bar's menus and the pop-up menus).
@@ -74,7 +80,7 @@ struct MenuCommand {
     std::optional<MenuId> parent;
     const char* name;
     const char* caption;   // "&" marks the access key
-    const char* shortcut;  // key sequence text ("Ctrl+Shift+S"), "" none
+    const char* shortcut;  // key sequence text ("Ctrl+Shift+S"), "" none; one row of the window per key
     CommandId command;     // what the item does; None for none
     unsigned flags;
     int tag;               // which one of a numbered command (a recent file, a tool, a bookmark)
@@ -118,23 +124,14 @@ std::span<const MenuCommand> MenuCommands();
 // (`kScreenFieldKinds`): hidden and pending for a kind the editor does not make.
 std::span<const ToolButtonCommand> ToolButtonCommands();
 
-// A command that stays disabled: its menu item or button is there, but
-// nothing in the program gives it work.
-struct OffCommand {
-    const char* name;  // a menu item or a tool button of the tables above
-    const char* why;
-};
-std::span<const OffCommand> OffCommands();
-// Why a command is disabled for good; null for a command that works.
-const char* CommandOff(std::string_view name);
+// Why a row's command stays disabled for good (its item or button is there,
+// but nothing in the program gives it work); null for a command that works.
+// A menu item is kept off by its handle, a screen palette's button by its
+// field kind.
+const char* CommandOff(const MenuCommand& row);
+const char* CommandOff(const ToolButtonCommand& row);
 
-// The row's name of a handle.
-const char* MenuItemName(MenuItem item);
-const char* MenuName(MenuId menu);
-const char* ButtonName(ButtonId button);
-
-// The row of that name; null when there is none.
-const MenuCommand* FindMenuCommand(std::string_view name);
-const ToolButtonCommand* FindToolButtonCommand(std::string_view name);
+// The row of a button's handle.
+const ToolButtonCommand& ButtonRow(ButtonId button);
 
 }  // namespace qelmo

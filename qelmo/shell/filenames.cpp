@@ -1,7 +1,6 @@
 #include "qelmo/shell/filenames.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/path.h"
 #include "qelmo/project/newproject.h"
@@ -68,7 +67,7 @@ struct FilterRow {
     SaveDialogFilter filter;
 };
 
-constexpr std::array<FilterRow, 11> kFilterRows = {{
+constexpr FilterRow kFilterRows[] = {
     {".qv", {"Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", 1}},
     {".qps", {"Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", 1}},
     {".qld", {"Ladder Diagram (*.qld)|*.qld|All Files|*.*", 1}},
@@ -84,7 +83,7 @@ constexpr std::array<FilterRow, 11> kFilterRows = {{
     {".htm", {"HTML Files (*.htm;*.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files|*.*", 1}},
     {".html", {"HTML Files (*.htm;*.html)|*.html;*.htm|Text Files (*.txt)|*.txt|All Files|*.*", 1}},
     {".txt", {"Text Files (*.txt)|*.txt|All Files|*.*", 1}},
-}};
+};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 
 #include "platform/text.h"
 #include "qelmo/project/texthelpers.h"
@@ -12,8 +13,8 @@ namespace {
 
 using P = OptionsPage;
 
-constexpr std::array<const char*, kOptionsPageCount> kPageNames = {"Preferences", "Editor Options", "Compilers",
-                                                                   "Colours",     "Style",          "Monitor"};
+constexpr const char* kPageNames[] = {"Preferences", "Editor Options", "Compilers", "Colours", "Style", "Monitor"};
+static_assert(std::size(kPageNames) == kOptionsPageCount, "an options page has no name");
 
 const OptionCheckRow kChecks[] = {
     {"SplashScreenCB", "Show Splash Screen", "", P::Preferences, &TVeskOptions::SplashScreen, 0},

@@ -18,8 +18,8 @@
 namespace qelmo {
 
 // The pages, in tab order.
-enum class OptionsPage : int { Preferences, EditorOptions, Compilers, Colours, Style, Monitor };
-inline constexpr int kOptionsPageCount = 6;
+enum class OptionsPage : int { Preferences, EditorOptions, Compilers, Colours, Style, Monitor, Count };
+inline constexpr int kOptionsPageCount = int(OptionsPage::Count);
 const char* OptionsPageName(OptionsPage page);  // "Preferences" ... "Monitor"
 
 enum OptionControlFlags : unsigned {

@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
-#include <array>
+
+#include "qelmo/project/handlearray.h"
 
 namespace qelmo {
 
@@ -111,12 +112,12 @@ QImage Draw(const GlyphDrawing& d) {
 }  // namespace
 
 const QImage& GlyphImage(Glyph glyph) {
-    static const std::array<QImage, GlyphCount> images = [] {
-        std::array<QImage, GlyphCount> all;
-        for (const GlyphDrawing& d : kDrawings) all[static_cast<size_t>(d.glyph)] = Draw(d);
+    static const HandleArray<Glyph, QImage> images = [] {
+        HandleArray<Glyph, QImage> all;
+        for (const GlyphDrawing& d : kDrawings) all[d.glyph] = Draw(d);
         return all;
     }();
-    return images[static_cast<size_t>(glyph)];
+    return images[glyph];
 }
 
 }  // namespace qelmo

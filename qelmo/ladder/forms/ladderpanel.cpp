@@ -8,6 +8,7 @@
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/ladder/forms/laddergridform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
+#include "qelmo/project/handlearray.h"
 #include "qelmo/project/veskproject.h"
 
 namespace qelmo {
@@ -66,7 +67,7 @@ LadderPanel::~LadderPanel() {
 void LadderPanel::PaletteButtonClick(LadderTool tool) {
     TLadderEditForm* editor = window_.GetActiveEditor();
     if (!editor) return;
-    const PaletteButton& b = kPalette[std::size_t(tool)];
+    const PaletteButton& b = HandleRow(kPalette, tool);
     LadderEditor& diagram = editor->Editor();
     if (b.transition != TransitionButton::None) {
         // The button is "pressed" while its click is handled: the editor

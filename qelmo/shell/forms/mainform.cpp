@@ -888,19 +888,16 @@ void TMainForm::BuildStatusBar() {
 
 // ---- Small accessors --------------------------------------------------------------------------------
 
-QAction* TMainForm::Action(MenuItem item) const { return items_[std::size_t(item)]; }
-QMenu* TMainForm::Menu(MenuId menu) const { return menuOf_[std::size_t(menu)]; }
-QToolButton* TMainForm::ToolButton(ButtonId button) const { return buttonOf_[std::size_t(button)]; }
+QAction* TMainForm::Action(MenuItem item) const { return items_[item]; }
+QMenu* TMainForm::Menu(MenuId menu) const { return menuOf_[menu]; }
+QToolButton* TMainForm::ToolButton(ButtonId button) const { return buttonOf_[button]; }
 
 QAction* TMainForm::NumberedItem(MenuId menu, CommandId command, int tag) const {
     auto it = numbered_.find({Menu(menu), command, tag});
     return it != numbered_.end() ? it->second : nullptr;
 }
 
-QToolButton* TMainForm::PaletteButton(LadderTool tool) const {
-    auto it = toolButtons_.find(tool);
-    return it != toolButtons_.end() ? it->second : nullptr;
-}
+QToolButton* TMainForm::PaletteButton(LadderTool tool) const { return toolButtons_[tool]; }
 
 QToolButton* TMainForm::FieldButton(const ScreenFieldKind& kind) const {
     auto it = fieldButtons_.find(&kind);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "qelmo/project/documents.h"
+#include "qelmo/project/handlearray.h"
 #include "qelmo/project/membership.h"
 #include "qelmo/project/projectfile.h"
 #include "qelmo/project/window.h"
@@ -518,7 +519,7 @@ private:
     void ConnectCommand(QAction* action, CommandId id, int tag);
     // A button of the tool bars and panels, by its handle; a palette's by its row's name.
     QToolButton* MakeButton(QWidget* parent, ButtonId button);
-    QToolButton* MakeButton(QWidget* parent, const char* name);
+    QToolButton* MakeButton(QWidget* parent, const ToolButtonCommand& c);
     static QFrame* Separator(QWidget* parent, const char* name, bool bevel);
     QMdiSubWindow* SubWindowOf(QWidget* w) const;
     void ShowChild(QWidget* w);
@@ -707,17 +708,17 @@ private:
     struct WizardRun;
     std::shared_ptr<WizardRun> wizardRun_;
 
-    // Every item and menu by its row's name, as the menus are built; the
-    // program reaches them, and the buttons, through the handles' arrays.
-    std::array<QAction*, kMenuItemCount> items_{};
-    std::array<QMenu*, kMenuIdCount> menuOf_{};
-    std::array<QToolButton*, kButtonCount> buttonOf_{};
+    // The items, menus, buttons and palette buttons by their handles, filled
+    // as the menus and bars are built from the rows that carry them.
+    HandleArray<MenuItem, QAction*> items_{};
+    HandleArray<MenuId, QMenu*> menuOf_{};
+    HandleArray<ButtonId, QToolButton*> buttonOf_{};
     std::map<std::tuple<QMenu*, CommandId, int>, QAction*> numbered_;
-    std::map<LadderTool, QToolButton*> toolButtons_;
+    HandleArray<LadderTool, QToolButton*> toolButtons_{};
     std::map<const ScreenFieldKind*, QToolButton*> fieldButtons_;
     // The tool bar's gaps between its buttons, by their handle.
-    std::array<QWidget*, std::size_t(ToolGap::Count)> gaps_{};
-    QWidget* Gap(ToolGap gap) const { return gaps_[std::size_t(gap)]; }
+    HandleArray<ToolGap, QWidget*> gaps_{};
+    QWidget* Gap(ToolGap gap) const { return gaps_[gap]; }
 };
 
 }  // namespace qelmo

@@ -1,6 +1,6 @@
 // TMainForm: the menus, the tool bar and the palettes, built from the
 // command table; each item and button runs its command id, and one that
-// stays off (`CommandOff`) is disabled.
+// stays off (`CommandOff`, by the row's handle or field kind) is disabled.
 #include <algorithm>
 #include <QAction>
 #include <QFrame>
@@ -139,21 +139,21 @@ void TMainForm::BuildMenus() {
             m->setObjectName(c.name);
             m->menuAction()->setObjectName(QString(c.name) + "Item");
             if (c.flags & kCmdHidden) m->menuAction()->setVisible(false);
-            menuOf_[std::size_t(*c.menu)] = m;
+            menuOf_[*c.menu] = m;
             continue;
         }
         if (c.flags & kCmdPopup) {
             auto* m = new QMenu(this);
             m->setObjectName(c.name);
-            menuOf_[std::size_t(*c.menu)] = m;
+            menuOf_[*c.menu] = m;
             continue;
         }
-        QMenu* parentMenu = menuOf_[std::size_t(*c.parent)];
+        QMenu* parentMenu = menuOf_[*c.parent];
         if (c.flags & kCmdSeparator) {
             QAction* s = parentMenu->addSeparator();
             if (name != "-") {
                 s->setObjectName(c.name);
-                if (c.item) items_[std::size_t(*c.item)] = s;
+                if (c.item) items_[*c.item] = s;
             }
             if (c.flags & kCmdHidden) s->setVisible(false);
             continue;
@@ -163,7 +163,7 @@ void TMainForm::BuildMenus() {
             m->setObjectName(c.name);
             m->menuAction()->setObjectName(QString(c.name) + "Item");
             if (c.flags & kCmdHidden) m->menuAction()->setVisible(false);
-            menuOf_[std::size_t(*c.menu)] = m;
+            menuOf_[*c.menu] = m;
             continue;
         }
         QAction* a = parentMenu->addAction(c.caption);
@@ -176,9 +176,9 @@ void TMainForm::BuildMenus() {
         a->setChecked(c.flags & kCmdChecked);
         if (c.flags & kCmdHidden) a->setVisible(false);
         if (c.flags & kCmdDisabled) a->setEnabled(false);
-        if (c.item) items_[std::size_t(*c.item)] = a;
+        if (c.item) items_[*c.item] = a;
         if (c.command != CommandId::None) numbered_[{parentMenu, c.command, c.tag}] = a;
-        if (CommandOff(name)) {
+        if (CommandOff(c)) {
             a->setEnabled(false);
             continue;
         }
@@ -187,58 +187,54 @@ void TMainForm::BuildMenus() {
 }
 
 QToolButton* TMainForm::MakeButton(QWidget* parent, ButtonId button) {
-    QToolButton* b = MakeButton(parent, ButtonName(button));
+    QToolButton* b = MakeButton(parent, ButtonRow(button));
     for (const StockIcon& s : kStockIcons)
         if (s.button == button) b->setIcon(style()->standardIcon(s.icon));
     return b;
 }
 
-QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
-    const ToolButtonCommand* c = FindToolButtonCommand(name);
+QToolButton* TMainForm::MakeButton(QWidget* parent, const ToolButtonCommand& c) {
     auto* b = new QToolButton(parent);
-    b->setObjectName(name);
+    b->setObjectName(c.name);
     b->setAutoRaise(true);
     // The glyph of its row, else the unknown glyph; a stock icon may take its place.
-    b->setIcon(GlyphIcon(c && *c->glyph ? QString::fromUtf8(c->glyph) : QString("?")));
+    b->setIcon(GlyphIcon(*c.glyph ? QString::fromUtf8(c.glyph) : QString("?")));
     b->setIconSize(QSize(20, 20));
-    if (c) {
-        b->setText(c->caption);
-        if (*c->hint) b->setToolTip(PlainToolTip(c->hint));
-        if (*c->hint) b->setStatusTip(c->hint);
-        if (*c->key) {
-            // The window's key, not the button's own: a caption set later
-            // would replace that with its mnemonic.
-            auto* key = new QShortcut(QKeySequence(c->key), this);
-            key->setEnabled(false);
-            connect(key, &QShortcut::activated, b, [b] {
-                if (b->isEnabled()) b->click();
-            });
-            buttonKeys_.emplace_back(b, key);
-        }
-        if (c->flags & kCmdHidden) b->hide();
-        if (c->flags & kCmdDisabled) b->setEnabled(false);
-        if (c->flags & kCmdRadio1) b->setCheckable(true);
-        if (c->flags & kCmdChecked) b->setChecked(true);
-        if (CommandOff(name)) {
-            b->setEnabled(false);
-        } else if (c->tool) {
-            // The ladder palette's buttons belong to the ladder editor: each picks its tool.
-            const LadderTool tool = *c->tool;
-            connect(b, &QToolButton::clicked, this, [this, tool] { ladder_->PaletteButtonClick(tool); });
-        } else if (c->command != CommandId::None) {
-            const CommandId id = c->command;
-            if (!commands_.count(id)) routedButtons_.emplace_back(b, id);
-            connect(b, &QToolButton::clicked, this, [this, b, id] {
-                currentSender_ = b;
-                RunCommand(id, 0);
-                currentSender_ = nullptr;
-            });
-        }
+    b->setText(c.caption);
+    if (*c.hint) b->setToolTip(PlainToolTip(c.hint));
+    if (*c.hint) b->setStatusTip(c.hint);
+    if (*c.key) {
+        // The window's key, not the button's own: a caption set later
+        // would replace that with its mnemonic.
+        auto* key = new QShortcut(QKeySequence(c.key), this);
+        key->setEnabled(false);
+        connect(key, &QShortcut::activated, b, [b] {
+            if (b->isEnabled()) b->click();
+        });
+        buttonKeys_.emplace_back(b, key);
     }
-    for (std::size_t i = 0; i < kButtonCount; ++i)
-        if (std::string_view(name) == ButtonName(ButtonId(i))) buttonOf_[i] = b;
-    if (c && c->tool) toolButtons_[*c->tool] = b;
-    if (c && c->field) fieldButtons_[c->field] = b;
+    if (c.flags & kCmdHidden) b->hide();
+    if (c.flags & kCmdDisabled) b->setEnabled(false);
+    if (c.flags & kCmdRadio1) b->setCheckable(true);
+    if (c.flags & kCmdChecked) b->setChecked(true);
+    if (CommandOff(c)) {
+        b->setEnabled(false);
+    } else if (c.tool) {
+        // The ladder palette's buttons belong to the ladder editor: each picks its tool.
+        const LadderTool tool = *c.tool;
+        connect(b, &QToolButton::clicked, this, [this, tool] { ladder_->PaletteButtonClick(tool); });
+    } else if (c.command != CommandId::None) {
+        const CommandId id = c.command;
+        if (!commands_.count(id)) routedButtons_.emplace_back(b, id);
+        connect(b, &QToolButton::clicked, this, [this, b, id] {
+            currentSender_ = b;
+            RunCommand(id, 0);
+            currentSender_ = nullptr;
+        });
+    }
+    if (c.button) buttonOf_[*c.button] = b;
+    if (c.tool) toolButtons_[*c.tool] = b;
+    if (c.field) fieldButtons_[c.field] = b;
     return b;
 }
 
@@ -287,8 +283,8 @@ void TMainForm::BuildToolBar() {
     for (const ToolPlace& p : kToolPlaces) {
         QWidget* w;
         if (p.gap != ToolGap::None) {
-            const GapRow& row = kGapRows[std::size_t(p.gap)];
-            w = gaps_[std::size_t(p.gap)] = Separator(ToolBar1, row.name, row.bevel);
+            const GapRow& row = HandleRow(kGapRows, p.gap);
+            w = gaps_[p.gap] = Separator(ToolBar1, row.name, row.bevel);
         } else {
             w = MakeButton(ToolBar1, p.button);
         }
@@ -317,7 +313,7 @@ void TMainForm::BuildToolBar() {
     for (const ToolButtonCommand& c : ToolButtonCommands()) {
         if (c.place != ButtonPlace::ScreenPalette && c.place != ButtonPlace::LadderPalette) continue;
         bool screen = c.place == ButtonPlace::ScreenPalette;
-        QToolButton* b = MakeButton(screen ? ControlScroller : ControlLadderScroller, c.name);
+        QToolButton* b = MakeButton(screen ? ControlScroller : ControlLadderScroller, c);
         b->setAutoExclusive(c.flags & kCmdRadio1);
         int& x = screen ? screenX : ladderX;
         int at = x;

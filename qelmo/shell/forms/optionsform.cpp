@@ -64,10 +64,11 @@ TOptionsForm::TOptionsForm(MessageBoxService& messages, ShellDialogService& dial
     PageControl1->setObjectName("PageControl1");
     Checks.assign(OptionChecks().size(), nullptr);
     for (int p = 0; p < kOptionsPageCount; ++p) {
-        Pages[size_t(p)] = BuildPage(static_cast<OptionsPage>(p));
-        PageControl1->addTab(Pages[size_t(p)], OptionsPageName(static_cast<OptionsPage>(p)));
+        const auto page = static_cast<OptionsPage>(p);
+        Pages[page] = BuildPage(page);
+        PageControl1->addTab(Pages[page], OptionsPageName(page));
     }
-    PageControl1->setCurrentWidget(Pages[size_t(OptionsPage::Compilers)]);
+    PageControl1->setCurrentWidget(Pages[OptionsPage::Compilers]);
     layout->addWidget(PageControl1, 1);
     // Every page's tab in sight, whatever the width of the desktop's font.
     resize(std::max(width(), PageControl1->tabBar()->sizeHint().width() + 2 * layout->contentsMargins().left() + 8),
@@ -96,6 +97,7 @@ QWidget* TOptionsForm::BuildPage(OptionsPage page) {
         case OptionsPage::Colours: return BuildColoursPage();
         case OptionsPage::Style: return BuildStylePage();
         case OptionsPage::Monitor: return BuildMonitorPage();
+        case OptionsPage::Count: break;
     }
     return new QWidget(this);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "qelmo/project/handlearray.h"
 #include "qelmo/shell/optionsdialog.h"
 
 class QButtonGroup;
@@ -89,7 +90,7 @@ public:
 
 
     QTabWidget* PageControl1 = nullptr;
-    std::array<QWidget*, kOptionsPageCount> Pages{};
+    HandleArray<OptionsPage, QWidget*> Pages{};
     std::vector<QCheckBox*> Checks;  // by row of OptionChecks()
     QCheckBox* Check(const std::string& control) const;
     std::vector<QRadioButton*> OutputButtons, ClockButtons, RamButtons, DosButtons;

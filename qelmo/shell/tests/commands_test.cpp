@@ -702,7 +702,7 @@ const std::vector<Row>& DrivenRows() {
              const int clock = Parts(*t.form).Options().ClpMHz == 18 ? 9 : 18;
              t.dialogs.onExec = [clock](QDialog& d) {
                  auto& options = dynamic_cast<TOptionsForm&>(d);
-                 EXPECT_EQ(options.PageControl1->currentWidget(), options.Pages[size_t(OptionsPage::Compilers)]);
+                 EXPECT_EQ(options.PageControl1->currentWidget(), options.Pages[OptionsPage::Compilers]);
                  options.ClockButtons[clock == 18 ? 1 : 0]->setChecked(true);
                  options.OKButton->click();
                  return options.result();
@@ -1009,8 +1009,8 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
         QAction* a = Named<QAction>(*form, c.name);
         ASSERT_NE(a, nullptr) << c.name;
         a->setVisible(true);  // a hidden item counts as disabled
-        if (CommandOff(c.name)) {
-            EXPECT_FALSE(a->isEnabled()) << c.name << " is off: " << CommandOff(c.name);
+        if (CommandOff(c)) {
+            EXPECT_FALSE(a->isEnabled()) << c.name << " is off: " << CommandOff(c);
         } else {
             EXPECT_TRUE(driven.count(c.name)) << c.name << " is enabled but driven by no row";
         }
@@ -1018,14 +1018,12 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
     for (const ToolButtonCommand& b : ToolButtonCommands()) {
         QToolButton* button = Named<QToolButton>(*form, b.name);
         ASSERT_NE(button, nullptr) << b.name;
-        if (CommandOff(b.name)) {
-            EXPECT_FALSE(button->isEnabled()) << b.name << " is off: " << CommandOff(b.name);
+        if (CommandOff(b)) {
+            EXPECT_FALSE(button->isEnabled()) << b.name << " is off: " << CommandOff(b);
         } else if (button->isEnabled()) {
             EXPECT_TRUE(driven.count(b.name)) << b.name << " is enabled but driven by no row";
         }
     }
-    for (const OffCommand& c : OffCommands())
-        EXPECT_TRUE(FindMenuCommand(c.name) || FindToolButtonCommand(c.name)) << c.name << " is in no table";
 }
 
 // The row that drives a command.

@@ -22,6 +22,7 @@
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/mainformparts.h"
 #include "qelmo/shell/forms/optionsform.h"
+#include "qelmo/shell/tests/commandrows.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 
 namespace qelmo::testing_support {

@@ -237,7 +237,7 @@ TEST_F(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
 
     dialogs.onExec = [&sim](QDialog& d) {
         auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
-        o.PageControl1->setCurrentWidget(o.Pages[size_t(qelmo::OptionsPage::Monitor)]);
+        o.PageControl1->setCurrentWidget(o.Pages[qelmo::OptionsPage::Monitor]);
         EXPECT_EQ(o.PageControl1->tabText(o.PageControl1->currentIndex()), "Monitor");
         o.ComboComm->setEditText(QString::fromStdString(sim.portName()));
         o.ComboRate->setCurrentIndex(0);
@@ -315,7 +315,7 @@ TEST_F(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     std::string shown;
     dialogs.onExec = [&shown](QDialog& d) {
         auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
-        EXPECT_EQ(o.PageControl1->currentWidget(), o.Pages[size_t(qelmo::OptionsPage::Compilers)]);
+        EXPECT_EQ(o.PageControl1->currentWidget(), o.Pages[qelmo::OptionsPage::Compilers]);
         shown = "tab " + o.TabSizeEdit->text().toStdString() + ", auto indent " +
                 (o.Check("AutoIndentCB")->isChecked() ? "on" : "off") + ", 32 KB " +
                 (o.RamButtons[0]->isChecked() ? "on" : "off") + ", other RAM \"" + o.edOtherRAM->text().toStdString() +

@@ -92,7 +92,7 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
         auto form = Start();
         Parts(*form).TextEditForm()->OpenFile(file, -1);
         Options(*form, [&face](TOptionsForm& o) {
-            o.PageControl1->setCurrentWidget(o.Pages[size_t(OptionsPage::Colours)]);
+            o.PageControl1->setCurrentWidget(o.Pages[OptionsPage::Colours]);
             o.ListBox1->setCurrentRow(kKeyword);
             const QPoint redCell = o.CColorGrid1->CellRect(9).center();
             QTest::mouseClick(o.CColorGrid1, Qt::LeftButton, {}, redCell);
@@ -102,7 +102,7 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
             face = o.FontOpCombo->currentText().toStdString();
             o.FontSizeCombo->setCurrentText("12");
             // The drop-down lists show every row whole.
-            o.PageControl1->setCurrentWidget(o.Pages[size_t(OptionsPage::Style)]);
+            o.PageControl1->setCurrentWidget(o.Pages[OptionsPage::Style]);
             for (QComboBox* combo : {o.FontSizeCombo, o.FontOpCombo}) {
                 combo->showPopup();
                 QAbstractItemView* list = combo->view();
@@ -290,7 +290,7 @@ TEST_F(OptionsDialog, EveryStoredSettingShowsAndOkWithoutAChangeKeepsIt) {
             EXPECT_EQ(o.FontSizeCombo->currentText(), "12");
             EXPECT_EQ(o.ComboBox6->currentText(), "Compiler 2");
             EXPECT_EQ(o.TabSizeEdit->text(), "5");
-            o.PageControl1->setCurrentWidget(o.Pages[size_t(OptionsPage::Compilers)]);
+            o.PageControl1->setCurrentWidget(o.Pages[OptionsPage::Compilers]);
             o.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/options_stored.png"));
         });
         form->close();

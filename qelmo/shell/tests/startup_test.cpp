@@ -10,6 +10,7 @@
 
 #include "platform/text.h"
 #include "qelmo/shell/commandtable.h"
+#include "qelmo/shell/tests/commandrows.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/version.h"
 
