@@ -219,7 +219,7 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
     if (Document* diagram = W(Window::Ladder).TabDocument(W(Window::Ladder).ActiveTab()); diagram && text.empty())
         diagram->SetModified(false);
     ShowActiveTab(Window::Ladder);
-    host_.ShowNodeTarget(switchTab, kNodeLadder);
+    host_.ShowNodeTarget(switchTab, RowOfWindow(Window::Ladder).treeNode);
     host_.SaveProjectIfNamed();
     host_.RefreshProjectTree();
     return entry;
@@ -251,7 +251,7 @@ int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name,
     const int entry = project_.AddFileWithState(path, true);
     Open(Window::Screen, path);
     ShowActiveTab(Window::Screen);
-    host_.ShowNodeTarget(switchTab, kNodeScreens);
+    host_.ShowNodeTarget(switchTab, RowOfWindow(Window::Screen).treeNode);
     host_.RefreshProjectTree();
     return entry;
 }
@@ -378,8 +378,9 @@ bool ProjectMembership::RemoveEntry(int entry) {
     // saved first. The screens of a set are one document: a screen that
     // leaves a set with other screens changes the set, which keeps them.
     std::vector<Document*> closing;
-    const bool wholeSet = window == &W(Window::Screen) && int(tabs.size()) == window->TabCount();
-    if (window && (window != &W(Window::Screen) || wholeSet))
+    const bool oneSet = window && window == &W(kind.window) && RowOfWindow(kind.window).holdsOneSet;
+    const bool wholeSet = oneSet && int(tabs.size()) == window->TabCount();
+    if (window && (!oneSet || wholeSet))
         for (int tab : tabs)
             if (Document* d = window->TabDocument(tab); d && std::find(closing.begin(), closing.end(), d) == closing.end())
                 closing.push_back(d);
@@ -397,7 +398,7 @@ bool ProjectMembership::RemoveEntry(int entry) {
     // From the last, so that the positions of the others stay.
     for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab)
         if (*tab < window->TabCount()) window->RemoveTab(*tab);
-    if (window == &W(Window::Screen) && !tabs.empty() && window->TabCount() > 0)
+    if (oneSet && !tabs.empty() && window->TabCount() > 0)
         if (Document* set = window->TabDocument(0)) set->SetModified(true);
     return true;
 }

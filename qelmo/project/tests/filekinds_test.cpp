@@ -110,10 +110,10 @@ TEST(FileKinds, LookupsByLetterAndExtension) {
 // shipped table passes it (its static_assert would not compile otherwise).
 constexpr ProjectFileKind kGood = {'Z', {".qz"}, Window::Code, FileKindAction::Text, KindGroup::Files,
                                    {treeimage::OtherFile}, KindBuild::None, KindHighlighter::ByExtension, kKindNone,
-                                   "Remove File From Project", ""};
+                                   "", "Z (*.qz)|*.qz", "Remove File From Project", ""};
 constexpr ProjectFileKind kOther = {'-', {}, Window::Code, FileKindAction::Text, KindGroup::Files,
                                     {treeimage::OtherFile}, KindBuild::None, KindHighlighter::ByExtension,
-                                    kKindOtherExtensions, "", ""};
+                                    kKindOtherExtensions, "", "", "", ""};
 constexpr ProjectFileKind With(ProjectFileKind k, char letter, const char* extension) {
     k.letter = letter;
     k.extensions = {extension, nullptr};
@@ -151,6 +151,45 @@ constexpr ProjectFileKind kMadeButShownNowhere[] = {kGood, kOther, [] {
     return k;
 }()};
 static_assert(!detail::KindsComplete(kMadeButShownNowhere, kOtherLetterKind));
+// A kind with extensions and no save filter, and one without extensions
+// that has a filter or a New File item.
+constexpr ProjectFileKind kNoFilter[] = {kGood, kOther, [] {
+    ProjectFileKind k = With(kGood, 'Y', ".qy");
+    k.saveFilter = "";
+    return k;
+}()};
+static_assert(!detail::KindsComplete(kNoFilter, kOtherLetterKind));
+constexpr ProjectFileKind kFilterWithoutExtension[] = {kGood, kOther, [] {
+    ProjectFileKind k = With(kGood, 'Y', nullptr);
+    k.saveFilter = "Y (*.qy)|*.qy";
+    return k;
+}()};
+static_assert(!detail::KindsComplete(kFilterWithoutExtension, kOtherLetterKind));
+constexpr ProjectFileKind kNewFileWithoutExtension[] = {kGood, kOther, [] {
+    ProjectFileKind k = With(kGood, 'Y', nullptr);
+    k.saveFilter = "";
+    k.newFileCaption = "Y File";
+    return k;
+}()};
+static_assert(!detail::KindsComplete(kNewFileWithoutExtension, kOtherLetterKind));
+constexpr ProjectFileKind kNullCaption[] = {kGood, kOther, [] {
+    ProjectFileKind k = With(kGood, 'Y', ".qy");
+    k.newFileCaption = nullptr;
+    return k;
+}()};
+static_assert(!detail::KindsComplete(kNullCaption, kOtherLetterKind));
+
+// Save All's order is a permutation of the child windows: each once, none
+// left out, nothing else.
+static_assert(detail::IsPermutationOfWindows(
+    std::array<Window, 3>{Window::Screen, Window::Code, Window::Ladder}));
+static_assert(!detail::IsPermutationOfWindows(
+    std::array<Window, 3>{Window::Ladder, Window::Code, Window::Ladder}));
+static_assert(!detail::IsPermutationOfWindows(
+    std::array<Window, 3>{Window::Ladder, Window::Code, Window::None}));
+static_assert(!detail::IsPermutationOfWindows(std::array<Window, 2>{Window::Ladder, Window::Code}));
+static_assert(!detail::IsPermutationOfWindows(
+    std::array<Window, 4>{Window::Ladder, Window::Code, Window::Screen, Window::None}));
 
 }  // namespace
 }  // namespace qelmo
