@@ -196,6 +196,14 @@ static_assert(detail::KindsComplete(kProjectFileKinds, kOtherLetterKind),
 
 inline std::span<const ProjectFileKind> ProjectFileKinds() { return kProjectFileKinds; }
 
+// The kind the IDE makes for a window: the first row that the window opens
+// and that names an extension (that of a QV source for a window without one).
+constexpr const ProjectFileKind& KindMadeFor(Window w) {
+    for (const ProjectFileKind& k : kProjectFileKinds)
+        if (k.window == w && k.extensions[0]) return k;
+    return kProjectFileKinds[0];
+}
+
 // The kind of an entry's letter; `kOtherLetterKind` for a letter no row names.
 const ProjectFileKind& FileKindOfLetter(char letter);
 // The kind the IDE gives a file by its extension (with its dot, without

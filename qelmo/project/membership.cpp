@@ -284,21 +284,20 @@ void ProjectMembership::AddFiles(bool /*switchTab*/, const std::string& filter) 
     host_.RefreshProjectTree();
 }
 
-void ProjectMembership::AddLadderFiles(bool switchTab, char category) { AddWindowFiles(switchTab, false, category); }
+void ProjectMembership::AddLadderFiles(bool switchTab, char category) {
+    AddWindowFiles(switchTab, Window::Ladder, category);
+}
 
-void ProjectMembership::AddScreenFiles(bool switchTab) { AddWindowFiles(switchTab, true, ' '); }
+void ProjectMembership::AddScreenFiles(bool switchTab) { AddWindowFiles(switchTab, Window::Screen, std::nullopt); }
 
-void ProjectMembership::AddWindowFiles(bool switchTab, bool screens, char category) {
-    const Window shows = screens ? Window::Screen : Window::Ladder;
+void ProjectMembership::AddWindowFiles(bool switchTab, Window shows, std::optional<char> category) {
+    const ChildWindowRow& row = RowOfWindow(shows);
     ChildWindowOps& window = W(shows);
     std::vector<std::string> files;
-    if (!host_.OpenFilesDialog(screens ? "Add IHM Screen" : "Add Ladder Diagram",
-                               screens ? kScreenFilesFilter : kLadderFilesFilter, files))
-        return;
+    if (!host_.OpenFilesDialog(row.addFilesCaption, KindMadeFor(shows).saveFilter, files)) return;
     for (const std::string& file : files) {
         if (FileKindOfName(file).window != shows) {
-            host_.Messages().MessageBox(file, screens ? "Invalid Screen file extension!" : "Invalid Ladder file extension!",
-                                        DialogButtons::Ok, DialogIcon::None);
+            host_.Messages().MessageBox(file, row.otherKindText, DialogButtons::Ok, DialogIcon::None);
             continue;
         }
         // A name that another diagram (or screen set) has is said, and added all the same.
@@ -306,11 +305,11 @@ void ProjectMembership::AddWindowFiles(bool switchTab, bool screens, char catego
             if (project_.KindAt(i).window == shows && EqualNoCase(NamePart(project_.GetFileName(i)), NamePart(file)))
                 host_.Messages().MessageBox(file, kSameNameExists, DialogButtons::Ok, DialogIcon::None);
         const int entry = project_.AddFile(file, true);
-        if (!screens && project_.InRange(entry)) project_.SetFileCategory(entry, category);
+        if (category && project_.InRange(entry)) project_.SetFileCategory(entry, *category);
         host_.AddRecentFile(file);
     }
     if (window.ActiveTab() >= 0) window.ActivateTab(window.ActiveTab());
-    host_.ShowNodeTarget(switchTab, screens ? kNodeScreens : kNodeLadder);
+    host_.ShowNodeTarget(switchTab, row.treeNode);
     host_.RefreshProjectTree();
     host_.SaveProjectIfNamed();
 }

@@ -39,13 +39,20 @@ struct ChildWindowRow {
     // a document (of which a diagram with nothing to save is saved as far as
     // the user is concerned).
     bool reportsSaveAll;
+    // Adding existing files of the window's kind: the open dialog's caption
+    // and the box for a file of another kind ("" for a window without its
+    // own Add command).
+    const char* addFilesCaption;
+    const char* otherKindText;
 };
 
 // The child windows in the tab set's order: a new window is one row here.
 inline constexpr ChildWindowRow kChildWindowRows[] = {
-    {Window::Code, "Code", 1, false, false, kNodeFiles, WindowPalette::None, false},
-    {Window::Ladder, "Ladder", 0, true, false, kNodeLadder, WindowPalette::Ladder, true},
-    {Window::Screen, "Screen", 2, true, true, kNodeScreens, WindowPalette::Screen, false},
+    {Window::Code, "Code", 1, false, false, kNodeFiles, WindowPalette::None, false, "", ""},
+    {Window::Ladder, "Ladder", 0, true, false, kNodeLadder, WindowPalette::Ladder, true, "Add Ladder Diagram",
+     "Invalid Ladder file extension!"},
+    {Window::Screen, "Screen", 2, true, true, kNodeScreens, WindowPalette::Screen, false, "Add IHM Screen",
+     "Invalid Screen file extension!"},
 };
 
 // The windows alone, in the same order.
