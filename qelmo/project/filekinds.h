@@ -204,6 +204,31 @@ constexpr const ProjectFileKind& KindMadeFor(Window w) {
     return kProjectFileKinds[0];
 }
 
+namespace detail {
+
+// The windows and the kinds agree: a window holds one set exactly when the
+// kinds it opens are the screens of one set, and a window with an Add
+// command (its caption and its box both given) opens a kind the IDE makes.
+constexpr bool WindowsAgreeWithKinds(std::span<const ChildWindowRow> windows, std::span<const ProjectFileKind> kinds) {
+    for (const ChildWindowRow& w : windows) {
+        if (!w.addFilesCaption || !w.otherKindText || !w.addFilesCaption[0] != !w.otherKindText[0]) return false;
+        bool makes = false;
+        for (const ProjectFileKind& k : kinds) {
+            if (k.window != w.window) continue;
+            if (k.Has(kKindOneSet) != w.holdsOneSet) return false;
+            makes = makes || k.extensions[0];
+        }
+        if (w.addFilesCaption[0] && !makes) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(detail::WindowsAgreeWithKinds(kChildWindowRows, kProjectFileKinds),
+              "a child window holds one set unless its kinds are one set's screens, or has an Add command without a "
+              "kind it makes");
+
 // The kind of an entry's letter; `kOtherLetterKind` for a letter no row names.
 const ProjectFileKind& FileKindOfLetter(char letter);
 // The kind the IDE gives a file by its extension (with its dot, without

@@ -179,6 +179,26 @@ constexpr ProjectFileKind kNullCaption[] = {kGood, kOther, [] {
 }()};
 static_assert(!detail::KindsComplete(kNullCaption, kOtherLetterKind));
 
+// The window rows and the kind rows agree; each disagreement a new row
+// could bring is refused.
+constexpr bool AgreeWith(auto change) {
+    std::array<ChildWindowRow, std::size(kChildWindowRows)> windows{};
+    for (std::size_t i = 0; i < windows.size(); ++i) windows[i] = kChildWindowRows[i];
+    change(windows);
+    return detail::WindowsAgreeWithKinds(windows, kProjectFileKinds);
+}
+static_assert(AgreeWith([](auto&) {}));
+static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Screen))].holdsOneSet = false; }));
+static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Ladder))].holdsOneSet = true; }));
+static_assert(!AgreeWith([](auto& w) {
+    w[std::size_t(TabOfWindow(Window::Code))].addFilesCaption = "Add Text";  // its box left out
+}));
+static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Ladder))].otherKindText = nullptr; }));
+static_assert(!AgreeWith([](auto& w) {
+    // A window with an Add command that opens no kind the IDE makes.
+    w[std::size_t(TabOfWindow(Window::Ladder))].window = Window::None;
+}));
+
 // Save All's order is a permutation of the child windows: each once, none
 // left out, nothing else.
 static_assert(detail::IsPermutationOfWindows(
