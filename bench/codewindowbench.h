@@ -39,6 +39,7 @@ public:
     void RememberActiveEditor(TFifSynEdit*) override {}
     void CheckLanguageMenu(LanguageMenuItem) override {}
     QString ApplicationTitle() const override { return "Qelmo"; }
+    bool StartFailed() const override { return false; }
     const EditorOptions& Options() const override { return options; }
     int ProjectTabSizeOverride() const override { return 0; }
     std::string TempFolder() const override { return {}; }

@@ -536,4 +536,14 @@ size_t maxNameLength(std::string_view dir) {
     return n > 0 ? size_t(n) : 255;
 }
 
+PathName::PathName(std::string_view name)
+    : given_(name), key_(name.empty() ? std::string() : normalize(toNative(name))), namePart_(fileName(name)),
+      folder_(directoryWithSeparator(name)) {}
+
+PathName PathName::Absolute(std::string_view name) {
+    if (name.empty()) return PathName();
+    const std::string full = normalize(absolute(toNative(name)));
+    return PathName(full.empty() ? name : std::string_view(full));
+}
+
 }  // namespace platform::path

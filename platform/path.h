@@ -56,6 +56,29 @@ std::string relativeTo(std::string_view dir, std::string_view target);
 // An absolute form of a name relative to the current folder.
 std::string absolute(std::string_view name);
 
+// A file name taken apart once: the name as given, the form `sameFile`
+// compares (native and normalised), its name part and its folder with the
+// separator. A window that keeps a file's name keeps this, so that the name
+// does not go through the rules again at every look.
+class PathName {
+public:
+    PathName() = default;
+    explicit PathName(std::string_view name);
+    // The absolute, native and normalised name of `name` (`name` itself when
+    // that is empty, and for "").
+    static PathName Absolute(std::string_view name);
+
+    const std::string& given() const { return given_; }
+    // "" for an empty name: it names no file.
+    const std::string& sameFileKey() const { return key_; }
+    const std::string& namePart() const { return namePart_; }
+    const std::string& folder() const { return folder_; }
+    bool empty() const { return given_.empty(); }
+
+private:
+    std::string given_, key_, namePart_, folder_;
+};
+
 // Case-insensitive comparison of file names (ASCII letters only).
 bool equalNoCase(std::string_view a, std::string_view b);
 // Whether two names name one file: the same name, letter for letter, once

@@ -193,6 +193,38 @@ TEST(Path, SameFileIsTheSameNameLetterForLetter) {
     for (const auto& c : cases) EXPECT_EQ(path::sameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
+// A name taken apart once gives what the rules give it one by one: a page
+// of the Code window keeps its file's name so.
+TEST(Path, ANameTakenApartOnce) {
+    const struct {
+        const char* name;
+        const char* key;
+        const char* namePart;
+        const char* folder;
+    } cases[] = {
+        {"/p/sub/../Foo.qv", "/p/Foo.qv", "Foo.qv", "/p/sub/../"},
+        {"C:\\p\\Foo.qv", "C:/p/Foo.qv", "Foo.qv", "C:\\p\\"},
+        {"Foo.qv", "Foo.qv", "Foo.qv", ""},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const path::PathName name(c.name);
+        EXPECT_EQ(name.given(), c.name);
+        EXPECT_EQ(name.sameFileKey(), c.key);
+        EXPECT_EQ(name.namePart(), c.namePart);
+        EXPECT_EQ(name.folder(), c.folder);
+        EXPECT_EQ(name.empty(), c.name[0] == 0);
+    }
+    // The absolute form: relative names against the current folder, "" stays "".
+    const path::PathName relative = path::PathName::Absolute("sub/./a/../Foo.qv");
+    EXPECT_TRUE(path::isAbsolute(relative.given()));
+    EXPECT_EQ(relative.namePart(), "Foo.qv");
+    EXPECT_EQ(relative.given(), relative.sameFileKey());
+    EXPECT_EQ(relative.folder(), path::withSeparator(path::absolute("sub")));
+    EXPECT_TRUE(path::PathName::Absolute("").empty());
+}
+
 TEST(Path, InsideAFolderOrBelowIt) {
     struct Case {
         const char* name;

@@ -106,7 +106,7 @@ bool MayDeleteScreenFile(const std::string& name, const std::string& written, co
     if (platform::path::directory(key) != platform::path::directory(PathKey(project.FileName))) return false;
     bool entry = false;
     for (int i = 0; i < project.EntryCount() && !entry; ++i)
-        entry = project.KindAt(i).window == Window::Screen && PathKey(project.GetFileName(i)) == key;
+        entry = project.KindAt(i).Has(kKindOneSet) && PathKey(project.GetFileName(i)) == key;
     if (!entry) return false;
     std::error_code ec;
     if (fs::equivalent(key, writtenKey, ec)) return false;
@@ -448,7 +448,7 @@ void ResolveValueName(CMD_ATTRIB& property, const std::string& text, const Defin
 int ScreenEntryCount(const VeskProject& project) {
     int n = 0;
     for (int i = 0; i < project.EntryCount(); ++i)
-        if (project.KindAt(i).window == Window::Screen) ++n;
+        if (project.KindAt(i).Has(kKindOneSet)) ++n;
     return n;
 }
 
@@ -569,7 +569,7 @@ bool ReadScreenSetConfiguration(ScreenWindow& window, const std::string& fileNam
 void CheckScreens(ScreenWindow& window, const VeskProject& project) {
     std::vector<std::string> entries;
     for (int i = 0; i < project.EntryCount(); ++i)
-        if (project.KindAt(i).window == Window::Screen)
+        if (project.KindAt(i).Has(kKindOneSet))
             entries.push_back(platform::path::fileName(project.GetFileName(i)));
     if (entries.empty()) return;
     for (int t = 0; t < window.ScreenCount();) {

@@ -117,7 +117,6 @@ public:
     LControl* InsertCtrl(int kind, int line, int row, int col, int flags);
     LControl* InsertCtrlAfter(int kind, int line, int row, int col, int flags);
     LControl* PlaceCtrl(LControl* cell, int line, int row, int col, int flags);
-    LControl* PlaceCtrlAfter(LControl* cell, int line, int row, int col, int flags);
     void NormalizeLineEnd(int line, int row, LControl* placed);
     void PositionLineCells(int line, int fromCol);
     void RelayoutLines(int fromLine);

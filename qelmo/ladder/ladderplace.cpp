@@ -70,10 +70,6 @@ LControl* LadderEditor::PlaceCtrl(LControl* cell, int line, int row, int col, in
     return PlaceCtrlImpl(cell, line, row, col, flags, false);
 }
 
-LControl* LadderEditor::PlaceCtrlAfter(LControl* cell, int line, int row, int col, int flags) {
-    return PlaceCtrlImpl(cell, line, row, col, flags, true);
-}
-
 void LadderEditor::Refuse(LControl* cell, const char* message) {
     if (message) host_.Messages().Show(message);
     host_.PressPointerButton();

@@ -190,26 +190,14 @@ private:
         for (const BlockCodeLine& l : lines) joined += l.text + "\r\n";
         if (EscapeCode(joined).size() > MaxEscapedCode)
             r_.Fail("Very big code '" + type + "'", lines.front().line, std::nullopt);
+        // A tag's '}' is looked for within 512 characters after its '{'.
+        constexpr std::size_t kTagReach = 512;
         for (const BlockCodeLine& l : lines) {
-            std::string item = Trimmed(l.text);
-            std::string_view rest = item;
-            for (;;) {
-                size_t open = rest.find('{');
-                if (open == std::string_view::npos) break;
-                size_t close = rest.find('}');
-                if (close == std::string_view::npos || close < open) {
-                    std::string from = close == std::string_view::npos ? std::string() : std::string(rest.substr(close));
-                    r_.Fail("Bad substitution format: " + from, l.line, item);
-                }
-                std::string_view after = rest.substr(open + 1);
-                std::string_view window = after.substr(0, 512);
-                size_t end = window.find('}');
-                if (end == std::string_view::npos)
-                    r_.Fail("Bad substitution format: {" + std::string(window), l.line, item);
-                std::string tag(window.substr(0, end));
-                rest = after.substr(end + 1);
+            const std::string item = Trimmed(l.text);
+            r_.ScanSubstitutionTags(item, std::to_string(l.line), kTagReach, [&](std::string_view t) {
+                std::string tag(t);
                 if (!ValidTag(rec, tag)) r_.Fail("Invalid substitution tag: {" + tag + "}", l.line, item);
-            }
+            });
         }
     }
 

@@ -83,6 +83,12 @@ struct ProjectFileKind {
     KindBuild build;
     KindHighlighter highlighter;
     unsigned traits;                        // FileKindTraits
+    // The item of the built-in New File menu that makes a file of the first
+    // extension; "" for none.
+    const char* newFileCaption;
+    // The save dialog's filter for a file of the kind ("" for a kind without
+    // extensions); the dialog starts on its first type.
+    const char* saveFilter;
     // The removal's question caption and the reminder after a Yes; "" for
     // the caption: asked about as documentation, and the file's tab stays
     // open unless the file is still in the temporary folder. The last
@@ -98,32 +104,35 @@ struct ProjectFileKind {
 // The kinds, the IDE's own first; the first is that of a new QV source.
 inline constexpr ProjectFileKind kProjectFileKinds[] = {
     {'T', {".qv", ".qps"}, Window::Code, FileKindAction::Text, KindGroup::Files, {treeimage::TextSource},
-     KindBuild::Included, KindHighlighter::Qv, kKindReopened | kKindRelativeName, "Remove File From Project", ""},
+     KindBuild::Included, KindHighlighter::Qv, kKindReopened | kKindRelativeName, "Qelmo File",
+     "Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", "Remove File From Project", ""},
     {'L', {".qld"}, Window::Ladder, FileKindAction::Ladder, KindGroup::Ladder, {treeimage::MainDiagram},
-     KindBuild::Ladder, KindHighlighter::ByExtension, kKindReopened | kKindRelativeName,
-     "Remove Diagram From Project", "Remember to remove the call(s) this subroutine in your diagram!"},
+     KindBuild::Ladder, KindHighlighter::ByExtension, kKindReopened | kKindRelativeName, "Ladder File",
+     "Ladder Diagram (*.qld)|*.qld|All Files|*.*", "Remove Diagram From Project",
+     "Remember to remove the call(s) this subroutine in your diagram!"},
     {'F', {".qfm"}, Window::Screen, FileKindAction::Screen, KindGroup::Screens, {treeimage::ScreenSet},
-     KindBuild::Screens, KindHighlighter::ByExtension, kKindOneSet | kKindRelativeName, "Remove Screen From Project",
+     KindBuild::Screens, KindHighlighter::ByExtension, kKindOneSet | kKindRelativeName, "IHM Form",
+     "IHM Form (*.qfm)|*.qfm|All Files|*.*", "Remove Screen From Project",
      "Remember to remove the jump(s) to this screen in your form!"},
     {'-', {}, Window::Code, FileKindAction::Text, KindGroup::Files, {treeimage::OtherFile}, KindBuild::None,
-     KindHighlighter::ByExtension, kKindOtherExtensions, "", ""},
+     KindHighlighter::ByExtension, kKindOtherExtensions, "", "", "", ""},
     {'C', {}, Window::Code, FileKindAction::Text, KindGroup::Files, {treeimage::CSource, ".cpp", treeimage::CppSource},
-     KindBuild::None, KindHighlighter::ByExtension, kKindRelativeName, "", ""},
+     KindBuild::None, KindHighlighter::ByExtension, kKindRelativeName, "", "", "", ""},
     {'H', {}, Window::Code, FileKindAction::Text, KindGroup::None, {treeimage::OtherFile}, KindBuild::None,
-     KindHighlighter::ByExtension, kKindRelativeName | kKindHeader, "", ""},
+     KindHighlighter::ByExtension, kKindRelativeName | kKindHeader, "", "", "", ""},
     {'R', {}, Window::Code, FileKindAction::Text, KindGroup::Files, {treeimage::Resource}, KindBuild::None,
-     KindHighlighter::ByExtension, kKindRelativeName, "", ""},
+     KindHighlighter::ByExtension, kKindRelativeName, "", "", "", ""},
     {'O', {}, Window::None, FileKindAction::Text, KindGroup::Files, {treeimage::Object}, KindBuild::None,
-     KindHighlighter::ByExtension, kKindRelativeName, "", ""},
+     KindHighlighter::ByExtension, kKindRelativeName, "", "", "", ""},
     {'Q', {}, Window::None, FileKindAction::Text, KindGroup::Files, {treeimage::Query}, KindBuild::None,
-     KindHighlighter::ByExtension, kKindRelativeName, "", ""},
+     KindHighlighter::ByExtension, kKindRelativeName, "", "", "", ""},
 };
 
 // A letter no row names (also the removed mark 'X' and the blank of an
 // empty entry): a file of the "Files" group opened as text.
 inline constexpr ProjectFileKind kOtherLetterKind = {
     '?', {}, Window::Code, FileKindAction::Text, KindGroup::Files, {treeimage::OtherFile}, KindBuild::None,
-    KindHighlighter::ByExtension, kKindRelativeName, "", ""};
+    KindHighlighter::ByExtension, kKindRelativeName, "", "", "", ""};
 
 namespace detail {
 
@@ -140,7 +149,12 @@ constexpr bool SameText(const char* a, const char* b) {
 }
 
 constexpr bool RowComplete(const ProjectFileKind& k) {
-    if (k.letter <= ' ' || k.letter == 'X' || !k.image.extension || !k.removeCaption || !k.removeReminder) return false;
+    if (k.letter <= ' ' || k.letter == 'X' || !k.image.extension || !k.newFileCaption || !k.saveFilter ||
+        !k.removeCaption || !k.removeReminder)
+        return false;
+    // A kind with extensions has a save filter; one without has neither a
+    // filter nor a New File item.
+    if (!k.extensions[0] ? k.saveFilter[0] || k.newFileCaption[0] : !k.saveFilter[0]) return false;
     if (k.image.extension[0] && !LowerExtension(k.image.extension)) return false;
     bool past = false;
     for (const char* e : k.extensions) {
@@ -181,6 +195,39 @@ static_assert(detail::KindsComplete(kProjectFileKinds, kOtherLetterKind),
               "other than lower case with its dot; exactly one row takes the other extensions");
 
 inline std::span<const ProjectFileKind> ProjectFileKinds() { return kProjectFileKinds; }
+
+// The kind the IDE makes for a window: the first row that the window opens
+// and that names an extension (that of a QV source for a window without one).
+constexpr const ProjectFileKind& KindMadeFor(Window w) {
+    for (const ProjectFileKind& k : kProjectFileKinds)
+        if (k.window == w && k.extensions[0]) return k;
+    return kProjectFileKinds[0];
+}
+
+namespace detail {
+
+// The windows and the kinds agree: a window holds one set exactly when the
+// kinds it opens are the screens of one set, and a window with an Add
+// command (its caption and its box both given) opens a kind the IDE makes.
+constexpr bool WindowsAgreeWithKinds(std::span<const ChildWindowRow> windows, std::span<const ProjectFileKind> kinds) {
+    for (const ChildWindowRow& w : windows) {
+        if (!w.addFilesCaption || !w.otherKindText || !w.addFilesCaption[0] != !w.otherKindText[0]) return false;
+        bool makes = false;
+        for (const ProjectFileKind& k : kinds) {
+            if (k.window != w.window) continue;
+            if (k.Has(kKindOneSet) != w.holdsOneSet) return false;
+            makes = makes || k.extensions[0];
+        }
+        if (w.addFilesCaption[0] && !makes) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(detail::WindowsAgreeWithKinds(kChildWindowRows, kProjectFileKinds),
+              "a child window holds one set unless its kinds are one set's screens, or has an Add command without a "
+              "kind it makes");
 
 // The kind of an entry's letter; `kOtherLetterKind` for a letter no row names.
 const ProjectFileKind& FileKindOfLetter(char letter);

@@ -331,18 +331,9 @@ private:
         if (EscapeCode(joined).size() > MaxEscapedCode)
             r_.Fail("Very big code '" + type + "'", lines.front().location, std::nullopt);
         for (const IHMCodeLine& l : lines) {
-            std::string item = Trimmed(l.text);
-            std::string_view rest = item;
-            for (;;) {
-                size_t open = rest.find('{');
-                if (open == std::string_view::npos) break;
-                size_t close = rest.find('}');
-                if (close == std::string_view::npos || close < open) {
-                    std::string from = close == std::string_view::npos ? std::string() : std::string(rest.substr(close));
-                    r_.Fail("Bad substitution format: " + from, l.location, item);
-                }
-                std::string tag(rest.substr(open + 1, close - open - 1));
-                rest = rest.substr(close + 1);
+            const std::string item = Trimmed(l.text);
+            r_.ScanSubstitutionTags(item, l.location, detail::TemplateReader::kTagsAnyLength, [&](std::string_view t) {
+                const std::string tag(t);
                 std::string name = tag;
                 size_t dot = tag.find('.');
                 if (dot != std::string::npos) {
@@ -352,7 +343,7 @@ private:
                     name = tag.substr(0, dot);
                 }
                 if (!ValidName(name, attributes)) r_.Fail("Invalid substitution tag: {" + name + "}", l.location, item);
-            }
+            });
         }
     }
 

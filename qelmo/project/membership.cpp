@@ -219,7 +219,7 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
     if (Document* diagram = W(Window::Ladder).TabDocument(W(Window::Ladder).ActiveTab()); diagram && text.empty())
         diagram->SetModified(false);
     ShowActiveTab(Window::Ladder);
-    host_.ShowNodeTarget(switchTab, kNodeLadder);
+    host_.ShowNodeTarget(switchTab, RowOfWindow(Window::Ladder).treeNode);
     host_.SaveProjectIfNamed();
     host_.RefreshProjectTree();
     return entry;
@@ -251,7 +251,7 @@ int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name,
     const int entry = project_.AddFileWithState(path, true);
     Open(Window::Screen, path);
     ShowActiveTab(Window::Screen);
-    host_.ShowNodeTarget(switchTab, kNodeScreens);
+    host_.ShowNodeTarget(switchTab, RowOfWindow(Window::Screen).treeNode);
     host_.RefreshProjectTree();
     return entry;
 }
@@ -284,21 +284,20 @@ void ProjectMembership::AddFiles(bool /*switchTab*/, const std::string& filter) 
     host_.RefreshProjectTree();
 }
 
-void ProjectMembership::AddLadderFiles(bool switchTab, char category) { AddWindowFiles(switchTab, false, category); }
+void ProjectMembership::AddLadderFiles(bool switchTab, char category) {
+    AddWindowFiles(switchTab, Window::Ladder, category);
+}
 
-void ProjectMembership::AddScreenFiles(bool switchTab) { AddWindowFiles(switchTab, true, ' '); }
+void ProjectMembership::AddScreenFiles(bool switchTab) { AddWindowFiles(switchTab, Window::Screen, std::nullopt); }
 
-void ProjectMembership::AddWindowFiles(bool switchTab, bool screens, char category) {
-    const Window shows = screens ? Window::Screen : Window::Ladder;
+void ProjectMembership::AddWindowFiles(bool switchTab, Window shows, std::optional<char> category) {
+    const ChildWindowRow& row = RowOfWindow(shows);
     ChildWindowOps& window = W(shows);
     std::vector<std::string> files;
-    if (!host_.OpenFilesDialog(screens ? "Add IHM Screen" : "Add Ladder Diagram",
-                               screens ? kScreenFilesFilter : kLadderFilesFilter, files))
-        return;
+    if (!host_.OpenFilesDialog(row.addFilesCaption, KindMadeFor(shows).saveFilter, files)) return;
     for (const std::string& file : files) {
         if (FileKindOfName(file).window != shows) {
-            host_.Messages().MessageBox(file, screens ? "Invalid Screen file extension!" : "Invalid Ladder file extension!",
-                                        DialogButtons::Ok, DialogIcon::None);
+            host_.Messages().MessageBox(file, row.otherKindText, DialogButtons::Ok, DialogIcon::None);
             continue;
         }
         // A name that another diagram (or screen set) has is said, and added all the same.
@@ -306,11 +305,11 @@ void ProjectMembership::AddWindowFiles(bool switchTab, bool screens, char catego
             if (project_.KindAt(i).window == shows && EqualNoCase(NamePart(project_.GetFileName(i)), NamePart(file)))
                 host_.Messages().MessageBox(file, kSameNameExists, DialogButtons::Ok, DialogIcon::None);
         const int entry = project_.AddFile(file, true);
-        if (!screens && project_.InRange(entry)) project_.SetFileCategory(entry, category);
+        if (category && project_.InRange(entry)) project_.SetFileCategory(entry, *category);
         host_.AddRecentFile(file);
     }
     if (window.ActiveTab() >= 0) window.ActivateTab(window.ActiveTab());
-    host_.ShowNodeTarget(switchTab, screens ? kNodeScreens : kNodeLadder);
+    host_.ShowNodeTarget(switchTab, row.treeNode);
     host_.RefreshProjectTree();
     host_.SaveProjectIfNamed();
 }
@@ -378,8 +377,9 @@ bool ProjectMembership::RemoveEntry(int entry) {
     // saved first. The screens of a set are one document: a screen that
     // leaves a set with other screens changes the set, which keeps them.
     std::vector<Document*> closing;
-    const bool wholeSet = window == &W(Window::Screen) && int(tabs.size()) == window->TabCount();
-    if (window && (window != &W(Window::Screen) || wholeSet))
+    const bool oneSet = window && window == &W(kind.window) && RowOfWindow(kind.window).holdsOneSet;
+    const bool wholeSet = oneSet && int(tabs.size()) == window->TabCount();
+    if (window && (!oneSet || wholeSet))
         for (int tab : tabs)
             if (Document* d = window->TabDocument(tab); d && std::find(closing.begin(), closing.end(), d) == closing.end())
                 closing.push_back(d);
@@ -397,7 +397,7 @@ bool ProjectMembership::RemoveEntry(int entry) {
     // From the last, so that the positions of the others stay.
     for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab)
         if (*tab < window->TabCount()) window->RemoveTab(*tab);
-    if (window == &W(Window::Screen) && !tabs.empty() && window->TabCount() > 0)
+    if (oneSet && !tabs.empty() && window->TabCount() > 0)
         if (Document* set = window->TabDocument(0)) set->SetModified(true);
     return true;
 }

@@ -28,8 +28,6 @@ inline constexpr const char* kAddFilesFilter =
     "Qelmo File (*.qv)|*.qv;*.qps|Ladder Diagram (*.qld)|*.qld|IHM Form (*.qfm)|*.qfm|All Files|*.*";
 inline constexpr const char* kQelmoFilesFilter = "Qelmo File (*.qv)|*.qv;*.qps";
 inline constexpr const char* kAllFilesFilter = "All Files|*.*";
-inline constexpr const char* kLadderFilesFilter = "Ladder Diagram (*.qld)|*.qld|All Files|*.*";
-inline constexpr const char* kScreenFilesFilter = "IHM Form (*.qfm)|*.qfm|All Files|*.*";
 inline constexpr const char* kDocumentationFilter =
     "HTML Files (*.htm;*.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 
@@ -173,7 +171,8 @@ private:
     void MakeDocumentation(int entry);
     // The extension of a menu item's kind; null (the internal error said) for a tag that names none.
     const std::string* KindExtension(std::optional<int> tag, const char* internalError);
-    void AddWindowFiles(bool switchTab, bool screens, char category);
+    // `category`: given to each diagram added; none for the screens.
+    void AddWindowFiles(bool switchTab, Window shows, std::optional<char> category);
     // The tabs a removal of `file` closes (its own, by its exact name), and their window (null: none).
     std::vector<int> TabsClosedWith(const std::string& file, const ProjectFileKind& kind, bool inTemp,
                                     ChildWindowOps*& window) const;

@@ -6,8 +6,9 @@
 namespace qelmo {
 namespace {
 
-const NewFileKind kBuiltIn[] = {
-    {"Qelmo File", ".qv"}, {"Ladder File", ".qld"}, {"IHM Form", ".qfm"}, {"Text", ".txt"}, {"Blank", ""}};
+// After the project's kinds that New File makes (their rows name them), the
+// items of files of no kind of their own.
+const NewFileKind kBuiltInOthers[] = {{"Text", ".txt"}, {"Blank", ""}};
 
 // Trims blanks and control characters at both ends.
 std::string TrimControls(std::string_view text) {
@@ -40,7 +41,9 @@ NewFileKind KindOfValue(const std::string& value) {
 
 NewFileMenu BuiltInFileKinds() {
     NewFileMenu kinds;
-    kinds.Kinds.assign(std::begin(kBuiltIn), std::end(kBuiltIn));
+    for (const ProjectFileKind& kind : ProjectFileKinds())
+        if (kind.newFileCaption[0]) kinds.Kinds.push_back({kind.newFileCaption, kind.extensions[0]});
+    kinds.Kinds.insert(kinds.Kinds.end(), std::begin(kBuiltInOthers), std::end(kBuiltInOthers));
     return kinds;
 }
 

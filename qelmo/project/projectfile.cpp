@@ -579,7 +579,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         codeFiles.push_back(file);
         // A screen set shown as text is not named: the project's open screen
         // files are the sets it reads into the Screen window.
-        if (FileKindOfName(file).window == Window::Screen) continue;
+        if (FileKindOfName(file).Has(kKindOneSet)) continue;
         ClosedFileInfo st;
         if (!kept(file) || shownInLadder(file) || !ws.CodeTabState(t, st)) continue;
         auto same = std::find_if(codeStates.begin(), codeStates.end(),

@@ -180,6 +180,25 @@ BlockItem TemplateReader::ReadItem(std::string_view firstName, std::string_view 
     return item;
 }
 
+void TemplateReader::ScanSubstitutionTags(std::string_view item, const std::string& line, std::size_t reach,
+                                          const std::function<void(std::string_view tag)>& onTag) const {
+    const std::string text(item);
+    std::string_view rest = item;
+    for (;;) {
+        const size_t open = rest.find('{');
+        if (open == std::string_view::npos) return;
+        const size_t close = rest.find('}');
+        if (close == std::string_view::npos || close < open)
+            Fail("Bad substitution format: " + std::string(close == std::string_view::npos ? "" : rest.substr(close)),
+                 line, text);
+        const std::string_view within = rest.substr(open + 1).substr(0, reach);
+        const size_t end = within.find('}');
+        if (end == std::string_view::npos) Fail("Bad substitution format: {" + std::string(within), line, text);
+        onTag(within.substr(0, end));
+        rest = rest.substr(open + 1 + end + 1);
+    }
+}
+
 void TemplateReader::Fail(std::string message, const std::string& line, std::optional<std::string> text) const {
     if (text && tabsToBlanks_) {
         for (char& c : *text)

@@ -6,7 +6,9 @@
 // "INTERNAL TEMPLATE ERROR" and ends the start.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -104,6 +106,16 @@ public:
     // its '>' ("Missing '>' in <`element`> tag!" without one).
     BlockItem ReadItem(std::string_view firstName, std::string_view secondName, bool secondOptional,
                        std::string_view element);
+
+    // The {tags} of a trimmed code line, left to right, each given to
+    // `onTag`. "Bad substitution format: " + the text from the first '}' on
+    // when it stands before the first '{' or there is none; "Bad
+    // substitution format: {" + the rest when no '}' stands within `reach`
+    // characters after the '{' (`kTagsAnyLength`: anywhere after it). The
+    // messages name `line` and give `item` as the line text.
+    void ScanSubstitutionTags(std::string_view item, const std::string& line, std::size_t reach,
+                              const std::function<void(std::string_view tag)>& onTag) const;
+    static constexpr std::size_t kTagsAnyLength = std::string_view::npos;
 
     [[noreturn]] void Fail(std::string message, const std::string& line, std::optional<std::string> text) const;
     [[noreturn]] void Fail(std::string message, int line, std::optional<std::string> text) const;

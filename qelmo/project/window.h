@@ -9,9 +9,14 @@
 #include <cstddef>
 #include <iterator>
 
+#include "qelmo/project/projecttree.h"
+
 namespace qelmo {
 
 enum class Window { None, Code, Ladder, Screen };
+
+// The tool page the main window shows beside a child window in front.
+enum class WindowPalette { None, Ladder, Screen };
 
 // A child window, the name its caption and its tab begin with, where Save
 // All takes its documents (the diagrams first, then the Code pages, then the
@@ -22,13 +27,32 @@ struct ChildWindowRow {
     const char* name;
     int saveAllPass;
     bool closeClosesDocuments;
+    // The tabs are the screens of one set, one document written into the
+    // first screen's file: a later tab has no file of its own, and a tab
+    // leaves with the set only when every tab leaves.
+    bool holdsOneSet;
+    // The group of the project tree that the window's tab shows.
+    int treeNode;
+    // The tool page beside it.
+    WindowPalette palette;
+    // A Save All that wrote everything says " Saved." while the window shows
+    // a document (of which a diagram with nothing to save is saved as far as
+    // the user is concerned).
+    bool reportsSaveAll;
+    // Adding existing files of the window's kind: the open dialog's caption
+    // and the box for a file of another kind ("" for a window without its
+    // own Add command).
+    const char* addFilesCaption;
+    const char* otherKindText;
 };
 
 // The child windows in the tab set's order: a new window is one row here.
 inline constexpr ChildWindowRow kChildWindowRows[] = {
-    {Window::Code, "Code", 1, false},
-    {Window::Ladder, "Ladder", 0, true},
-    {Window::Screen, "Screen", 2, true},
+    {Window::Code, "Code", 1, false, false, kNodeFiles, WindowPalette::None, false, "", ""},
+    {Window::Ladder, "Ladder", 0, true, false, kNodeLadder, WindowPalette::Ladder, true, "Add Ladder Diagram",
+     "Invalid Ladder file extension!"},
+    {Window::Screen, "Screen", 2, true, true, kNodeScreens, WindowPalette::Screen, false, "Add IHM Screen",
+     "Invalid Screen file extension!"},
 };
 
 // The windows alone, in the same order.
@@ -44,6 +68,24 @@ inline constexpr auto kSaveAllOrder = [] {
     for (const ChildWindowRow& row : kChildWindowRows) windows[std::size_t(row.saveAllPass)] = row.window;
     return windows;
 }();
+
+namespace detail {
+
+// `order` holds every child window once, and nothing else.
+template <std::size_t N>
+constexpr bool IsPermutationOfWindows(const std::array<Window, N>& order) {
+    if (N != std::size(kChildWindowRows)) return false;
+    for (const ChildWindowRow& row : kChildWindowRows) {
+        int seen = 0;
+        for (Window w : order) seen += w == row.window;
+        if (seen != 1) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(detail::IsPermutationOfWindows(kSaveAllOrder), "Save All takes every child window once");
 
 // The row of a window (that of the Code window for None).
 constexpr const ChildWindowRow& RowOfWindow(Window w) {

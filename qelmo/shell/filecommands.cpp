@@ -206,7 +206,7 @@ void FileCommands::SaveAs() {
     // A later screen of a set has no file of its own: Save As names the
     // screen in front, and the set is written into its file as before.
     const int front = w.ActiveTab();
-    const bool laterScreen = which == Window::Screen && front > 0;
+    const bool laterScreen = RowOfWindow(which).holdsOneSet && front > 0;
     const std::string old = laterScreen ? w.GetFileName(front) : document->FileName();
     std::string chosen = SaveDialogName(old, document->Caption());
     if (!host_.SaveFileDialog(chosen)) return;
@@ -219,7 +219,7 @@ void FileCommands::SaveAs() {
     // unsaved changes would be written over the file at its next save (Save
     // All, a build): the user chooses here, before anything is written.
     Document* other = nullptr;
-    if (which != Window::Screen)
+    if (!RowOfWindow(which).holdsOneSet)
         for (Document* d : WindowDocuments(which))
             if (d != document && platform::path::sameFile(d->FileName(), chosen)) other = d;
     const bool otherChanged = other && other->IsModified();
@@ -304,7 +304,11 @@ void FileCommands::SaveAllFiles(Window show) {
         }
         const DocumentRegistry::SaveAllResult result = documents_.SaveAll(documents);
         // Diagrams with nothing to save are saved as far as the user is concerned.
-        if (W(Window::Ladder).WritesFiles() && W(Window::Ladder).TabCount() > 0 && result.Done()) host_.SetStatusText(2, " Saved.");
+        const bool reports =
+            std::any_of(std::begin(kChildWindowRows), std::end(kChildWindowRows), [&](const ChildWindowRow& row) {
+                return row.reportsSaveAll && W(row.window).WritesFiles() && W(row.window).TabCount() > 0;
+            });
+        if (reports && result.Done()) host_.SetStatusText(2, " Saved.");
         // A document not written (its box said why) is a modified file not
         // saved: the project file is not written and nothing is reported saved.
         bool done = result.Done();

@@ -67,7 +67,6 @@ public:
     virtual bool SaveProjectDialog(std::string& name) = 0;
     // The file save dialog offered `name`, its filter chosen by the name's extension.
     virtual bool SaveFileDialog(std::string& name) = 0;
-    virtual std::string ApplicationTitle() const = 0;
 
     // The child window in front (the one the tab set names), and bringing one in front.
     virtual Window FrontWindow() const = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/path.h"
+#include "qelmo/project/filekinds.h"
 #include "qelmo/project/newproject.h"
 #include "qelmo/project/texthelpers.h"
 
@@ -67,11 +68,9 @@ struct FilterRow {
     SaveDialogFilter filter;
 };
 
+// The filters of files of no project kind of their own (a project kind's row
+// names its filter).
 constexpr FilterRow kFilterRows[] = {
-    {".qv", {"Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", 1}},
-    {".qps", {"Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", 1}},
-    {".qld", {"Ladder Diagram (*.qld)|*.qld|All Files|*.*", 1}},
-    {".qfm", {"IHM Form (*.qfm)|*.qfm|All Files|*.*", 1}},
     {".c", {kCFilter, 1}},
     {".cpp",
      {"C/C++ Source File (*.c;*.cpp)|*.cpp;*.c|Resource File (*.rc)|*.rc|Header Files (*.h)|*.h|All Files|*.*", 1}},
@@ -89,6 +88,7 @@ constexpr FilterRow kFilterRows[] = {
 
 SaveDialogFilter SaveDialogFilterFor(std::string_view fileName) {
     std::string ext = platform::path::extension(fileName);
+    if (const ProjectFileKind& kind = FileKindOfExtension(ext); kind.saveFilter[0]) return {kind.saveFilter, 1};
     for (const FilterRow& row : kFilterRows)
         if (EqualNoCase(ext, row.ext)) return row.filter;
     return {"All Files|*.*", 1};

@@ -315,8 +315,8 @@ void TEditorCommands::AppDeactivate() {}
 
 void TEditorCommands::AppActivate() {
     if (QWidget* w = form_.window(); w && w->isMinimized()) w->showNormal();
-    // A start that was stopped has no title and no documents to ask about.
-    if (host_.ApplicationTitle().isEmpty()) return;
+    // A start that was stopped has no documents to ask about.
+    if (host_.StartFailed()) return;
     host_.Documents().CheckFilesChangedOutside(platform::fromQString(host_.ApplicationTitle()));
 }
 

@@ -133,6 +133,8 @@ public:
     virtual void StoreSidebarVisibility(bool visible) { (void)visible; }
     // The caption of the application's windows (the question of a file changed outside).
     virtual QString ApplicationTitle() const = 0;
+    // Whether the start ended on a fatal error: there is nothing to ask about then.
+    virtual bool StartFailed() const = 0;
 
     // Settings.
     virtual const EditorOptions& Options() const = 0;

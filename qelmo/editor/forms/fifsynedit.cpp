@@ -316,11 +316,6 @@ bool TFifSynEdit::SelAvail() const {
 int TFifSynEdit::SelStart() const { return int(SendScintilla(SCI_GETSELECTIONSTART)); }
 int TFifSynEdit::SelEnd() const { return int(SendScintilla(SCI_GETSELECTIONEND)); }
 
-void TFifSynEdit::SetSelStart(int offset) {
-    long length = SendScintilla(SCI_GETLENGTH);
-    SendScintilla(SCI_SETSEL, std::clamp<long>(offset, 0, length), SendScintilla(SCI_GETSELECTIONEND));
-}
-
 void TFifSynEdit::SetSelEnd(int offset) {
     long length = SendScintilla(SCI_GETLENGTH);
     SendScintilla(SCI_SETSEL, SendScintilla(SCI_GETSELECTIONSTART), std::clamp<long>(offset, 0, length));

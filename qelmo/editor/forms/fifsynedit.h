@@ -103,7 +103,6 @@ public:
     bool SelAvail() const;
     int SelStart() const;  // 0-based byte offsets in the text
     int SelEnd() const;
-    void SetSelStart(int offset);
     void SetSelEnd(int offset);
     std::string SelText() const;
     // Replaces the selection (undoable) and leaves the caret after the new text.

@@ -91,9 +91,13 @@ public:
 
 }  // namespace
 
-QString FileNameText(const std::string& fileName) {
-    return QFile::decodeName(QByteArray::fromStdString(platform::path::fileName(fileName)));
-}
+namespace {
+
+QString NamePartText(const std::string& namePart) { return QFile::decodeName(QByteArray::fromStdString(namePart)); }
+
+}  // namespace
+
+QString FileNameText(const std::string& fileName) { return NamePartText(platform::path::fileName(fileName)); }
 
 // A page as the registry lists it, for as long as the page is open: its
 // file, its editor's modified flag, the write of its text (with the page's
@@ -239,16 +243,19 @@ TFifSynEdit* TTextEditForm::GetEditor(int index) const {
 }
 
 std::string TTextEditForm::GetFileName(int index) const {
-    return index >= 0 && index < int(TabFiles.size()) ? TabFiles[size_t(index)].name : std::string();
+    return index >= 0 && index < int(TabFiles.size()) ? TabFiles[size_t(index)].file.given() : std::string();
 }
 
 void TTextEditForm::SetFileName(int index, const std::string& fileName) {
+    SetFile(index, platform::path::PathName(fileName));
+}
+
+void TTextEditForm::SetFile(int index, platform::path::PathName file) {
     if (index < 0 || index >= int(TabFiles.size())) return;
-    TabFiles[size_t(index)].name = fileName;
-    TabFiles[size_t(index)].sameFileKey =
-        fileName.empty() ? std::string() : platform::path::normalize(platform::path::toNative(fileName));
+    TabFile& tab = TabFiles[size_t(index)];
     // An untitled page keeps its title until it has a file.
-    if (!fileName.empty()) TabFiles[size_t(index)].title = NamePart(fileName).toStdString();
+    if (!file.empty()) tab.title = NamePartText(file.namePart()).toStdString();
+    tab.file = std::move(file);
 }
 
 std::string TTextEditForm::GetTabTitle(int index) const {
@@ -350,7 +357,7 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     commands_->ApplyEditorOptions(editor);
     editor->SetOptions(editor->Options() & ~(eoTabsToSpaces | eoTrimTrailingSpaces));
     // The editor is known before the page shows, so the page change finds it.
-    TabFiles.push_back({std::string(), editor, std::make_unique<PageDocument>(*this, editor), caption});
+    TabFiles.push_back({platform::path::PathName(), editor, std::make_unique<PageDocument>(*this, editor), caption});
     {
         const QSignalBlocker block(pages_);
         const int before = pages_->currentIndex();
@@ -376,25 +383,22 @@ void TTextEditForm::ShowAndActivate() {
     activateWindow();
 }
 
-bool TTextEditForm::IsTempCopy(const std::string& fileName) const {
+bool TTextEditForm::IsTempCopy(const platform::path::PathName& file) const {
     std::string temp = host_.TempFolder();
-    return !temp.empty() && platform::path::directoryWithSeparator(fileName) == temp;
+    return !temp.empty() && file.folder() == temp;
 }
 
 QString TTextEditForm::NamePart(const std::string& fileName) const { return FileNameText(fileName); }
 
 void TTextEditForm::OpenFile(const std::string& fileName, int line) {
-    std::string name = fileName;
-    if (!name.empty()) {
-        std::string full = platform::path::normalize(platform::path::absolute(platform::path::toNative(name)));
-        if (!full.empty()) name = full;
-    }
-    const bool tempCopy = IsTempCopy(name);
-    const QString namePart = NamePart(name);
-    const std::string key = name.empty() ? std::string() : platform::path::normalize(platform::path::toNative(name));
+    const platform::path::PathName file = platform::path::PathName::Absolute(fileName);
+    const std::string& name = file.given();
+    const bool tempCopy = IsTempCopy(file);
+    const QString namePart = NamePartText(file.namePart());
+    const std::string& key = file.sameFileKey();
     for (int i = 0; i < int(TabFiles.size()); ++i) {
         // A file is found by its exact name: two names that differ in case are two files.
-        bool same = (!key.empty() && TabFiles[size_t(i)].sameFileKey == key) ||
+        bool same = (!key.empty() && TabFiles[size_t(i)].file.sameFileKey() == key) ||
                     (tempCopy && GetTabTitle(i) != "" && QString::fromStdString(GetTabTitle(i)) == namePart);
         if (!same) continue;
         ShowAndActivate();
@@ -412,7 +416,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
         ShowAndActivate();
         editor->setFocus();
         const int index = int(TabFiles.size()) - 1;
-        SetFileName(index, name);
+        SetFile(index, file);
         SetHighlighterByExtension(index);
         {
             BusyCursor busy;
@@ -518,10 +522,10 @@ QString TTextEditForm::CaretText() const {
 }
 
 void TTextEditForm::UpdateTabCaption(int index) {
-    if (index < 0 || index >= int(TabFiles.size()) || TabFiles[size_t(index)].name.empty()) return;
+    if (index < 0 || index >= int(TabFiles.size()) || TabFiles[size_t(index)].file.given().empty()) return;
     TFifSynEdit* editor = TabFiles[size_t(index)].editor;
     const bool modified = editor && editor->Modified();
-    pages_->setTabText(index, NamePart(TabFiles[size_t(index)].name) + (modified ? "*" : ""));
+    pages_->setTabText(index, NamePart(TabFiles[size_t(index)].file.given()) + (modified ? "*" : ""));
     UpdateWindowCaption(modified, index);  // a renamed active page renames the bottom bar's tab
 }
 
@@ -597,7 +601,7 @@ int TTextEditForm::SaveTabAs(int index, const std::string& fileName) {
 }
 
 void TTextEditForm::PageWritten(int index, const std::string& nameBefore) {
-    const std::string name = TabFiles[size_t(index)].name;
+    const std::string name = TabFiles[size_t(index)].file.given();
     host_.SetStatusText(2, " Saved.");
     if (name != nameBefore) pages_->setTabText(index, NamePart(name));
     UpdateTabCaption(index);
@@ -611,7 +615,7 @@ void TTextEditForm::SaveModifiedProjectFiles() {
     DocumentRegistry& documents = host_.Documents();
     for (int i = 0; i < int(TabFiles.size()); ++i) {
         TFifSynEdit* editor = TabFiles[size_t(i)].editor;
-        const std::string name = TabFiles[size_t(i)].name;
+        const std::string name = TabFiles[size_t(i)].file.given();
         if (!SavedWithProject(editor->Modified(), GetTabTitle(i), NamePart(name).toStdString(),
                               host_.IsProjectSourceFile(name)))
             continue;
@@ -660,8 +664,8 @@ THighlighter* TTextEditForm::HighlighterSlot(int language) const {
 void TTextEditForm::SetHighlighterByExtension(int index) {
     TFifSynEdit* editor = GetEditor(index);
     if (!editor) return;
-    std::string ext = LowerExtension(TabFiles[size_t(index)].name.empty() ? TabFiles[size_t(index)].title
-                                                                           : TabFiles[size_t(index)].name);
+    std::string ext = LowerExtension(TabFiles[size_t(index)].file.given().empty() ? TabFiles[size_t(index)].title
+                                                                           : TabFiles[size_t(index)].file.given());
     if (IsCppExtension(ext)) {
         if (!editor->Highlighter()) editor->SetHighlighter(synCpp_);
         return;

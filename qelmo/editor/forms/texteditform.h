@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "qelmo/editor/codehints.h"
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/project/documents.h"
@@ -175,14 +176,13 @@ private:
     // new name, the main window told.
     void PageWritten(int index, const std::string& nameBefore);
     struct TabFile {
-        std::string name;
+        platform::path::PathName file;  // "" for an untitled page
         TFifSynEdit* editor;
         std::unique_ptr<PageDocument> document;
         // The page's title: its file's name part, or the name of an untitled page.
         std::string title;
-        // The file's name as `platform::path::sameFile` compares it, made once.
-        std::string sameFileKey;
     };
+    void SetFile(int index, platform::path::PathName file);
     int IndexOf(const TFifSynEdit* editor) const;
     void ApplyEditorColoursTo(THighlighter* target, int language);
     TFifSynEdit* AddPage(const std::string& caption);
@@ -202,7 +202,7 @@ private:
     void CutFromMenu();
     // Shows the hint lines under the caret of `editor`.
     void ShowHintList(TFifSynEdit* editor, const std::vector<std::string>& items);
-    bool IsTempCopy(const std::string& fileName) const;
+    bool IsTempCopy(const platform::path::PathName& file) const;
     QString NamePart(const std::string& fileName) const;
 
     TextEditHost& host_;

@@ -450,6 +450,15 @@ TEST_F(EditorCommands, ReloadAndFilesChangedOutside) {
     EXPECT_FALSE(ea->Modified());
     EXPECT_TRUE(ea->WasModified);
 
+    // A start that failed asks nothing, whatever changed.
+    Write("a.qv", "changed\r\n");
+    host.startFailed = true;
+    const size_t asked = host.boxes.shown.size();
+    Cmd().AppActivate();
+    EXPECT_EQ(host.boxes.shown.size(), asked);
+    EXPECT_EQ(ea->Text(), "uno\r\n");
+    host.startFailed = false;
+
     // Both files change while the program is away: two questions, in tab order.
     Cmd().AppDeactivate();
     Write("a.qv", "first\r\nsecond\r\n");

@@ -73,6 +73,7 @@ public:
     ClosedFileList states;
     bool hasStates = true;
     QString title = "Qelmo - Zentrel for Windows";
+    bool startFailed = false;
 
     MessageBoxService& Messages() override { return boxes; }
     DialogService& Dialogs() override { return dialogs; }
@@ -84,6 +85,7 @@ public:
     void RememberActiveEditor(TFifSynEdit* editor) override { searchTarget = editor; }
     void CheckLanguageMenu(LanguageMenuItem item) override { checked = item; }
     QString ApplicationTitle() const override { return title; }
+    bool StartFailed() const override { return startFailed; }
     const EditorOptions& Options() const override { return options; }
     int ProjectTabSizeOverride() const override { return tabOverride; }
     std::string TempFolder() const override { return tempFolder; }

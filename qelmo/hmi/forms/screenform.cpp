@@ -287,7 +287,7 @@ void TScreenForm::OpenScreen(const std::string& name) {
     const int entry = project.FindFile(path);  // also while the project is being opened
     const bool newScreen = (!temp.empty() &&
                             platform::path::directoryWithSeparator(path) == platform::path::withSeparator(temp)) ||
-                           (entry >= 0 && project.KindAt(entry).window == Window::Screen);
+                           (entry >= 0 && project.KindAt(entry).Has(kKindOneSet));
     if (shape == ScreenSetShape::NoScreen || (shape == ScreenSetShape::Empty && !newScreen)) {
         Messages().Show(kTextErrorLoading + platform::path::fileName(path) + ".\n" + kTextHoldsNoScreen,
                         kCaptionLoadError, DialogIcon::Error);
@@ -436,10 +436,6 @@ void TScreenForm::ShowUnmodified() {
 int TScreenForm::TabCount() const { return model_ ? model_->ScreenCount() : 0; }
 std::string TScreenForm::GetFileName(int tab) const { return model_ ? model_->GetFileName(tab) : std::string(); }
 int TScreenForm::ActiveTab() const { return model_ ? model_->ActiveTab() : -1; }
-std::string TScreenForm::TabCaption(int tab) const {
-    const ScreenTab* t = model_ ? model_->Tab(tab) : nullptr;
-    return t ? t->Caption : std::string();
-}
 
 void TScreenForm::ActivateTab(int tab) {
     if (tab < 0 || tab >= TabCount()) return;

@@ -85,8 +85,6 @@ public:
     // The screens of a new file moved into the project folder take its new name.
     void FileMoved(const std::string& from, const std::string& to) override;
     void OpenFile(const std::string& fileName) override { OpenScreen(fileName); }
-    // The caption of a screen's tab (its file name, without the mark).
-    std::string TabCaption(int tab) const;
     // Explains how screen fields are copied (Ctrl and a drag in the page).
     void CopyButtonClick();
     void CheckScreens() override;

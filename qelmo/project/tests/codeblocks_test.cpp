@@ -351,5 +351,46 @@ TEST(CodeBlocksFile, ArgumentTypesAreTheNamesThisFileKnows) {
     }
 }
 
+// The one tag scan both template readers use: the code-block reader looks
+// for a tag's '}' within 512 characters after its '{', the screen template
+// reader anywhere after it. (A file line comes in pieces of 511 bytes, so
+// neither reader meets a tag that long in a file: the scan is tried alone.)
+TEST(TemplateReaderTags, ATagsClosingBraceIsLookedForWithinItsReach) {
+    const std::string tag511(511, 'a'), tag512(512, 'a');
+    struct Case {
+        const char* name;
+        std::string item;
+        std::size_t reach;
+        std::vector<std::string> tags;  // given to the caller, in order
+        std::string message;            // "" when the line passes
+    };
+    const std::size_t any = detail::TemplateReader::kTagsAnyLength;
+    const Case cases[] = {
+        {"'}' the 512th character after '{'", "{" + tag511 + "}", 512, {tag511}, ""},
+        {"'}' the 513th character after '{'", "{" + tag512 + "} x", 512, {}, "Bad substitution format: {" + tag512},
+        {"no reach", "{" + tag512 + "}{b}", any, {tag512, "b"}, ""},
+        {"a second tag past the reach", "{a} {" + tag512 + "}", 512, {"a"}, "Bad substitution format: {" + tag512},
+        {"'}' first", "x}{a}", any, {}, "Bad substitution format: }{a}"},
+        {"no '}'", "{a", 512, {}, "Bad substitution format: "},
+        {"'}' after the last tag", "{a} }", any, {"a"}, ""},
+        {"empty tag, then none", "{}x", 512, {""}, ""},
+    };
+    const detail::TemplateReader reader("/t/Blocks.sml", detail::TemplateReader::CommentStyle::FirstColumn, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;
+        std::string message;
+        try {
+            reader.ScanSubstitutionTags(c.item, "7", c.reach, [&](std::string_view t) { seen.emplace_back(t); });
+        } catch (const detail::TemplateFailure& f) {
+            message = f.error.message;
+            EXPECT_EQ(f.error.line, "7");
+            EXPECT_EQ(f.error.text, c.item);
+        }
+        EXPECT_EQ(seen, c.tags);
+        EXPECT_EQ(message, c.message);
+    }
+}
+
 }  // namespace
 }  // namespace qelmo

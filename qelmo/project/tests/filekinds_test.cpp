@@ -110,10 +110,10 @@ TEST(FileKinds, LookupsByLetterAndExtension) {
 // shipped table passes it (its static_assert would not compile otherwise).
 constexpr ProjectFileKind kGood = {'Z', {".qz"}, Window::Code, FileKindAction::Text, KindGroup::Files,
                                    {treeimage::OtherFile}, KindBuild::None, KindHighlighter::ByExtension, kKindNone,
-                                   "Remove File From Project", ""};
+                                   "", "Z (*.qz)|*.qz", "Remove File From Project", ""};
 constexpr ProjectFileKind kOther = {'-', {}, Window::Code, FileKindAction::Text, KindGroup::Files,
                                     {treeimage::OtherFile}, KindBuild::None, KindHighlighter::ByExtension,
-                                    kKindOtherExtensions, "", ""};
+                                    kKindOtherExtensions, "", "", "", ""};
 constexpr ProjectFileKind With(ProjectFileKind k, char letter, const char* extension) {
     k.letter = letter;
     k.extensions = {extension, nullptr};
@@ -151,6 +151,65 @@ constexpr ProjectFileKind kMadeButShownNowhere[] = {kGood, kOther, [] {
     return k;
 }()};
 static_assert(!detail::KindsComplete(kMadeButShownNowhere, kOtherLetterKind));
+// A kind with extensions and no save filter, and one without extensions
+// that has a filter or a New File item.
+constexpr ProjectFileKind kNoFilter[] = {kGood, kOther, [] {
+    ProjectFileKind k = With(kGood, 'Y', ".qy");
+    k.saveFilter = "";
+    return k;
+}()};
+static_assert(!detail::KindsComplete(kNoFilter, kOtherLetterKind));
+constexpr ProjectFileKind kFilterWithoutExtension[] = {kGood, kOther, [] {
+    ProjectFileKind k = With(kGood, 'Y', nullptr);
+    k.saveFilter = "Y (*.qy)|*.qy";
+    return k;
+}()};
+static_assert(!detail::KindsComplete(kFilterWithoutExtension, kOtherLetterKind));
+constexpr ProjectFileKind kNewFileWithoutExtension[] = {kGood, kOther, [] {
+    ProjectFileKind k = With(kGood, 'Y', nullptr);
+    k.saveFilter = "";
+    k.newFileCaption = "Y File";
+    return k;
+}()};
+static_assert(!detail::KindsComplete(kNewFileWithoutExtension, kOtherLetterKind));
+constexpr ProjectFileKind kNullCaption[] = {kGood, kOther, [] {
+    ProjectFileKind k = With(kGood, 'Y', ".qy");
+    k.newFileCaption = nullptr;
+    return k;
+}()};
+static_assert(!detail::KindsComplete(kNullCaption, kOtherLetterKind));
+
+// The window rows and the kind rows agree; each disagreement a new row
+// could bring is refused.
+constexpr bool AgreeWith(auto change) {
+    std::array<ChildWindowRow, std::size(kChildWindowRows)> windows{};
+    for (std::size_t i = 0; i < windows.size(); ++i) windows[i] = kChildWindowRows[i];
+    change(windows);
+    return detail::WindowsAgreeWithKinds(windows, kProjectFileKinds);
+}
+static_assert(AgreeWith([](auto&) {}));
+static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Screen))].holdsOneSet = false; }));
+static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Ladder))].holdsOneSet = true; }));
+static_assert(!AgreeWith([](auto& w) {
+    w[std::size_t(TabOfWindow(Window::Code))].addFilesCaption = "Add Text";  // its box left out
+}));
+static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Ladder))].otherKindText = nullptr; }));
+static_assert(!AgreeWith([](auto& w) {
+    // A window with an Add command that opens no kind the IDE makes.
+    w[std::size_t(TabOfWindow(Window::Ladder))].window = Window::None;
+}));
+
+// Save All's order is a permutation of the child windows: each once, none
+// left out, nothing else.
+static_assert(detail::IsPermutationOfWindows(
+    std::array<Window, 3>{Window::Screen, Window::Code, Window::Ladder}));
+static_assert(!detail::IsPermutationOfWindows(
+    std::array<Window, 3>{Window::Ladder, Window::Code, Window::Ladder}));
+static_assert(!detail::IsPermutationOfWindows(
+    std::array<Window, 3>{Window::Ladder, Window::Code, Window::None}));
+static_assert(!detail::IsPermutationOfWindows(std::array<Window, 2>{Window::Ladder, Window::Code}));
+static_assert(!detail::IsPermutationOfWindows(
+    std::array<Window, 4>{Window::Ladder, Window::Code, Window::Screen, Window::None}));
 
 }  // namespace
 }  // namespace qelmo

@@ -66,15 +66,9 @@
 #include "qelmo/shell/version.h"
 
 namespace qelmo {
-std::string& ApplicationTitle() {
-    static std::string title;
-    return title;
-}
-
 // ---- Construction ----------------------------------------------------------------------
 
 TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent) {
-    ApplicationTitle() = kApplicationTitle;
     programDir_ = setup.programDir.empty() ? platform::path::programDir() : setup.programDir;
     args_ = std::move(setup.args);
     showSplash_ = setup.showSplash;
@@ -180,7 +174,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
 }
 
 TMainForm::~TMainForm() {
-    if (!ApplicationTitle().empty() && !startFailed_) {
+    if (!startFailed_) {
         SaveSettings();
         state_.ClosedFileInfos.clear();
     }
@@ -256,7 +250,7 @@ bool TMainForm::RunStartSteps() {
 }
 
 void TMainForm::FailStart(const std::string& text) {
-    ApplicationTitle().clear();
+    startFailed_ = true;
     messages_->Show(text, TemplateErrorCaption, DialogIcon::Error);
 }
 

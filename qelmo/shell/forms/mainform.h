@@ -98,11 +98,6 @@ struct MonitorPanels;
 struct ScreenPanels;
 struct WorkspacePanels;
 
-// The application's title. It doubles as a flag: a start that ends on a
-// fatal template error empties it, and the main window then leaves the
-// stored settings alone.
-std::string& ApplicationTitle();
-
 // What the program entry gives the main window.
 struct MainFormSetup {
     std::string programDir;                 // the program folder (config/, templates, manual/)
@@ -143,7 +138,7 @@ public:
 
     // A fatal template error ended the start: the window must not be shown
     // and the program ends with exit code 1.
-    bool StartFailed() const { return startFailed_; }
+    bool StartFailed() const override { return startFailed_; }
     // From here on SIGTERM, SIGHUP and SIGINT, which cannot ask, keep a copy
     // of every document with changes in the recovery folder before the
     // program ends (mainrecovery.cpp); the next opening of the project offers them.

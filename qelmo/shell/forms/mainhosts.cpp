@@ -26,6 +26,7 @@
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/idestate.h"
 #include "qelmo/shell/recentfiles.h"
+#include "qelmo/shell/version.h"
 
 namespace qelmo {
 // ---- The Code window's host --------------------------------------------------------------
@@ -56,7 +57,8 @@ void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
 }
 
 void CodeHostAdapter::StoreSidebarVisibility(bool visible) { p_.sidebarShown(visible); }
-QString CodeHostAdapter::ApplicationTitle() const { return platform::toQString(qelmo::ApplicationTitle()); }
+QString CodeHostAdapter::ApplicationTitle() const { return platform::toQString(kApplicationTitle); }
+bool CodeHostAdapter::StartFailed() const { return frame_.StartFailed(); }
 const EditorOptions& CodeHostAdapter::Options() const { return frame_.CodeEditorOptions(); }
 int CodeHostAdapter::ProjectTabSizeOverride() const { return ide_.Project ? ide_.Project->OverrideTabSize : 0; }
 std::string CodeHostAdapter::TempFolder() const { return ide_.TempFolder; }
@@ -148,7 +150,6 @@ bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>
 
 bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return frame_.Dialogs().SaveProjectDialog(name); }
 bool FilesHostAdapter::SaveFileDialog(std::string& name) { return frame_.Dialogs().SaveFileDialog(name); }
-std::string FilesHostAdapter::ApplicationTitle() const { return qelmo::ApplicationTitle(); }
 Window FilesHostAdapter::FrontWindow() const { return frame_.FrontWindow(); }
 void FilesHostAdapter::SelectWindow(Window window) { frame_.BringToFront(window); }
 void FilesHostAdapter::HideSaveButtons(bool hide) { p_.hideSaveButtons(hide); }

@@ -75,6 +75,7 @@ public:
     void CheckLanguageMenu(LanguageMenuItem item) override;
     void StoreSidebarVisibility(bool visible) override;
     QString ApplicationTitle() const override;
+    bool StartFailed() const override;
     const EditorOptions& Options() const override;
     int ProjectTabSizeOverride() const override;
     std::string TempFolder() const override;
@@ -170,7 +171,6 @@ public:
     bool OpenFilesDialog(int filterIndex, std::vector<std::string>& files) override;
     bool SaveProjectDialog(std::string& name) override;
     bool SaveFileDialog(std::string& name) override;
-    std::string ApplicationTitle() const override;
     Window FrontWindow() const override;
     void SelectWindow(Window window) override;
     void HideSaveButtons(bool hide) override;

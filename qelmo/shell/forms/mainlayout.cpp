@@ -520,21 +520,17 @@ void TMainForm::ShowTabWindow(int index) {
     const Window kind = FrontWindow();
     ShowChild(WindowWidget(kind == Window::None ? Window::Code : kind));
     ShowDocumentMarks();
-    if (kind == Window::Code || kind == Window::None) {
-        SetPageTabVisible(TabSheet1, false);
-        SetPageTabVisible(TabSheet2, false);
-    } else if (kind == Window::Ladder) {
-        SetPageTabVisible(TabSheet1, false);
-        SetPageTabVisible(TabSheet2, true);
-        LadderGrid->setEnabled(true);
-    } else if (kind == Window::Screen) {
-        SetPageTabVisible(TabSheet1, true);
-        SetPageTabVisible(TabSheet2, false);
+    // None shows as the Code window does.
+    const ChildWindowRow& row = RowOfWindow(kind);
+    SetPageTabVisible(TabSheet1, row.palette == WindowPalette::Screen);
+    SetPageTabVisible(TabSheet2, row.palette == WindowPalette::Ladder);
+    if (row.palette == WindowPalette::Ladder) LadderGrid->setEnabled(true);
+    if (row.palette == WindowPalette::Screen) {
         for (QWidget* w : screenPageOn_) w->setEnabled(true);
         for (QWidget* w : screenPageOff_) w->setEnabled(false);
     }
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
-    ShowNodeTarget(false, kind == Window::Ladder ? kNodeLadder : kind == Window::Screen ? kNodeScreens : kNodeFiles);
+    ShowNodeTarget(false, row.treeNode);
     if (kind == Window::Code) {
         // The Code window comes in front as when it is activated (its tool
         // bar group in place of a palette), and its page takes the keys.

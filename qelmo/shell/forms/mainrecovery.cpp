@@ -94,7 +94,7 @@ std::vector<RecoveryCopy> TMainForm::CopiesOfChanges(RecoveryExtras& extras) {
         ProjectEntry entry = Project->Entries[size_t(i)];
         entry.Name = FullName(name);
         extras.newEntries.push_back(entry.Text());
-        if (changes && Project->ProjectOpen && Project->KindAt(i).window == Window::Screen)
+        if (changes && Project->ProjectOpen && Project->KindAt(i).Has(kKindOneSet))
             screens.push_back({i, name});
     }
     if (Project->FileName.empty() && !extras.newEntries.empty()) extras.newFilesFolder = CurrentFolder;

@@ -27,9 +27,6 @@ int RunQelmo(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     TQtMessageBoxes messages(nullptr);
     if (ShowVersionWhenAsked(args, messages)) return 0;
-    // The title is the application's own, not a display name: the toolkit
-    // would append a display name to the title of every window and box.
-    ApplicationTitle() = kApplicationTitle;
     try {
         MainFormSetup setup;
         setup.programDir = platform::path::programDir();

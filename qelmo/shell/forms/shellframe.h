@@ -34,6 +34,9 @@ public:
     virtual void BringToFront(Window window) = 0;
     // Brings a child window in front as its tab in the tab set does.
     virtual void SelectWindow(Window window) = 0;
+    // Whether the start ended on a fatal template error: the window then
+    // holds no documents and leaves the stored settings alone.
+    virtual bool StartFailed() const = 0;
     // The editor settings, from the options.
     virtual const EditorOptions& CodeEditorOptions() const = 0;
 

@@ -63,7 +63,6 @@ public:
     }
     bool SaveProjectDialog(std::string& name) override { return NextSaveName(name); }
     bool SaveFileDialog(std::string& name) override { return NextSaveName(name); }
-    std::string ApplicationTitle() const override { return "Qelmo - Zentrel for Windows"; }
     Window FrontWindow() const override { return front; }
     void SelectWindow(Window w) override {
         front = w;

@@ -220,7 +220,6 @@ TEST_F(Shell, BrokenTemplateEndsTheStartAndKeepsTheSettings) {
         EXPECT_EQ(boxes.Lines()[0].rfind("INTERNAL TEMPLATE ERROR|", 0), 0u) << boxes.Lines()[0];
         EXPECT_NE(boxes.Lines()[0].find("File: " + broken), std::string::npos) << boxes.Lines()[0];
         EXPECT_NE(boxes.Lines()[0].find("Line: "), std::string::npos);
-        EXPECT_EQ(ApplicationTitle(), "");
     }
     EXPECT_EQ(testsupport::read_file(config.userKey() + "values.reg"), before);
     EXPECT_FALSE(fs::exists(config.userKey() + "Colours/values.reg"));
