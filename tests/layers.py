@@ -49,6 +49,10 @@ import threading
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]', re.M)
 UNITY_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
+# A line of the compiler's -H list: a dot per level of nesting, the file.
+HEADER_TREE = re.compile(r"^(\.+) (.+)$")
+HEADER_SUFFIXES = (".h",)
+SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c")
 
 
 class Layers:
@@ -167,6 +171,7 @@ class Objects:
         self._texts = {}
         self._members, self._includes = {}, {}  # what the build folder says, which planting leaves alone
         self._lock = threading.Lock()
+        self._folders = self._readers = None
 
     def forget(self):
         """Forgets what was read of the tree (its files changed)."""
@@ -230,10 +235,17 @@ class Objects:
                     paths += self.deps[pch][1:]
         return paths
 
-    def includes(self, obj):
-        """Every file an object read, precompiled header included."""
+    def built_includes(self, obj):
+        """Every file an object read in the build, precompiled header
+        included."""
         if obj not in self._includes:
             self._includes[obj] = list(dict.fromkeys(self.here(p) for p in self.deps[obj][1:] + self._pch_deps(obj)))
+        return self._includes[obj]
+
+    def includes(self, obj):
+        """Every file an object read, precompiled header included, and what
+        a rebuild of the planted tree adds."""
+        self.built_includes(obj)
         if obj not in self.rebuilt:
             return self._includes[obj]
         return list(dict.fromkeys(self._includes[obj] + self.rebuilt[obj]))
@@ -265,7 +277,7 @@ class Objects:
         dependencies the check adds itself)."""
         return self.alone_command(obj, args, path, ["-M", "-MG"])
 
-    def alone_command(self, obj, args, path, mode):
+    def alone_command(self, obj, args, path, mode, language="c++"):
         """The object's command made to compile `path` alone in `mode` (the
         compiler's options that say what to make of it), in the tree checked:
         without its output, its dependency file and its precompiled header."""
@@ -295,7 +307,69 @@ class Objects:
                         break
                 kept.append(a)
                 i += 1
-        return kept + ["-x", "c++"] + mode + [path]
+        return kept + ["-x", language] + mode + [path]
+
+    def _index(self):
+        """{folder: [objects compiling a source of it]} and {file: [objects
+        that read it]} of the build, read once."""
+        if self._folders is None:
+            folders, readers = {}, {}
+            for obj in sorted(self.deps):
+                members = self.members(obj)
+                for m in members:
+                    folders.setdefault(os.path.dirname(m), []).append(obj)
+                if members:
+                    for p in self.built_includes(obj):
+                        readers.setdefault(p, []).append(obj)
+            self._folders, self._readers = folders, readers
+        return self._folders, self._readers
+
+    def owner(self, path):
+        """The object whose command compiles the file `path` of the tree on its
+        own: one that compiles a source of its folder (one that reads it
+        first), else of those that read it the one nearest its folder; None
+        when the build compiles nothing of its folder and reads it nowhere
+        (a file of a part this build leaves out)."""
+        folders, readers = self._index()
+        folder = os.path.dirname(path)
+        near = folders.get(folder, [])
+        reading = readers.get(path, [])
+        if near:
+            return min(near, key=lambda o: (o not in reading, o))
+        if reading:
+            return min(reading, key=lambda o: (-max(len(os.path.commonpath([folder, os.path.dirname(m)]))
+                                                    for m in self.members(o)), o))
+        return None
+
+    def include_tree(self, obj, path, language):
+        """What the compiler includes when it preprocesses `path` on its own
+        with the command of `obj`: ([(includer, included)] of the files of the
+        tree, every include as the compiler took it, at every depth; {files of
+        the tree read}; None or the compiler's first error lines)."""
+        args, directory = self.command(obj)
+        command = self.alone_command(obj, args, path, ["-E", "-H", "-o", os.devnull], language)
+        if "clang" in os.path.basename(command[0]):
+            # clang lists an include it skips (of a header it read already),
+            # which is still an include the file makes; g++ leaves it out.
+            command.insert(-1, "-fshow-skipped-includes")
+        run = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+        main = self.rel(path)
+        stack, edges, files = [main], [], {main}
+        for line in run.stderr.splitlines():
+            m = HEADER_TREE.match(line)
+            if not m or len(m.group(1)) > len(stack):
+                continue
+            del stack[len(m.group(1)):]
+            included = self.rel(os.path.normpath(os.path.join(directory, m.group(2))))
+            if included:
+                files.add(included)
+                if stack[-1]:
+                    edges.append((stack[-1], included))
+            stack.append(included)
+        error = None
+        if run.returncode != 0:
+            error = [line for line in run.stderr.splitlines() if "error" in line][:3] or run.stderr.splitlines()[:3]
+        return edges, files, error
 
     def text_reads(self, path):
         """The files of the tree `path` includes, directly or not, as its text
@@ -377,50 +451,114 @@ def include_faults(layers, objs):
     return list(dict.fromkeys(f for faults in per_object for f in faults))
 
 
-def header_includes(root, build):
-    """{header: [file it includes]} of the headers of the source tree, as
-    paths relative to the root, each include resolved beside the including
-    file or from the root (an include of no file of the tree, such as a
-    system or a generated header, is left out)."""
-    graph = {}
+def tree_headers(root, build):
+    """The headers of the source tree, relative to the root, in order."""
+    found = []
     for dirpath, dirs, files in os.walk(root):
-        dirs[:] = [d for d in dirs if not d.startswith(".") and not inside(os.path.join(dirpath, d), build)
-                   and not (dirpath == root and d.startswith("build"))]
-        for f in files:
-            if not f.endswith(".h"):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not inside(os.path.join(dirpath, d), build)
+                         and not (dirpath == root and d.startswith("build")))
+        found += [os.path.relpath(os.path.join(dirpath, f), root) for f in sorted(files) if f.endswith(HEADER_SUFFIXES)]
+    return found
+
+
+HEADER, SOURCE = "c++-header", "c++"
+
+
+class IncludeGraph:
+    """The includes of the tree as the compiler makes them. The units: every
+    header, preprocessed on its own with the command of the target that
+    compiles its folder (Objects.owner), and every source that reads a
+    fragment no header reads (a file included in the middle of another, as
+    a .def list is), with its own command. Each unit's list of what it
+    includes at every depth gives the edges: an include counts in the file
+    where it stands, whatever spells it (a macro, __has_include, #if), with
+    the macros of whoever reaches it; one the compiler skips (a header it
+    read already) still counts where clang lists it.
+    trees: {unit: (object, language, [(includer, included)], {files read},
+    None or the error lines)}, all paths relative to the root."""
+
+    def __init__(self, trees=None):
+        self.trees = dict(trees or {})
+
+    def _compute(self, objs, units):
+        """Preprocesses the units {file: (object, language)}."""
+        def one(item):
+            rel, (obj, language) = item
+            return rel, (obj, language) + objs.include_tree(obj, os.path.join(objs.root, rel), language)
+
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            self.trees.update(pool.map(one, sorted(units.items())))
+
+    @classmethod
+    def of(cls, objs):
+        graph = cls()
+        units = {}
+        for rel in tree_headers(objs.root, objs.build):
+            obj = objs.owner(os.path.join(objs.root, rel))
+            if obj:
+                units[rel] = (obj, HEADER)
+        graph._compute(objs, units)
+        read = set().union(*(t[3] for t in graph.trees.values()))
+        units = {}
+        for obj in sorted(objs.deps):
+            if any(rel not in read and not rel.endswith(HEADER_SUFFIXES + SOURCE_SUFFIXES)
+                   for rel in map(objs.rel, objs.built_includes(obj)) if rel):
+                for m in objs.members(obj):
+                    units.setdefault(objs.rel(m), (obj, SOURCE))
+        graph._compute(objs, units)
+        return graph
+
+    def replanted(self, objs, planted):
+        """The graph of the tree checked by `objs` once the files `planted`
+        (relative paths) changed: the units that read one of them are
+        preprocessed again, and each planted header or source is a unit."""
+        redo = {rel: tree[:2] for rel, tree in self.trees.items() if tree[3] & planted}
+        for rel in sorted(planted - set(redo)):
+            path = os.path.join(objs.root, rel)
+            if rel.endswith(HEADER_SUFFIXES):
+                obj, language = objs.owner(path), HEADER
+            elif rel.endswith(SOURCE_SUFFIXES):
+                obj, language = next((o for o in sorted(objs.deps) if path in objs.members(o)), None), SOURCE
+            else:
                 continue
-            path = os.path.join(dirpath, f)
-            edges = graph.setdefault(os.path.relpath(path, root), [])
-            for inc in INCLUDE.findall(open(path, encoding="latin-1").read()):
-                for base in (dirpath, root):
-                    candidate = os.path.normpath(os.path.join(base, inc))
-                    if os.path.isfile(candidate):
-                        edges.append(os.path.relpath(candidate, root))
-                        break
-    return graph
+            if obj:
+                redo[rel] = (obj, language)
+        graph = IncludeGraph(self.trees)
+        graph._compute(objs, redo)
+        return graph
+
+    def edges(self):
+        """{file: [files it includes]} of the whole tree."""
+        found = {}
+        for tree in self.trees.values():
+            for includer, included in tree[2]:
+                found.setdefault(includer, {})[included] = True
+        return {f: list(included) for f, included in found.items()}
 
 
-def header_cycle(root, build):
-    """A cycle among the headers of the source tree, or None."""
-    return find_cycle(header_includes(root, build))
-
-
-def header_faults(layers, root, build):
-    """The includes of every header of a checked layer that its own layer may
-    not make, whoever reads the header: a header is its folder's, not that
-    of the sources that happen to include it. Each include is checked where
-    it stands; what it includes in turn is checked at its own header, and
-    the layers a layer may use are closed under use, so the direct includes
-    are all there is to check."""
+def graph_faults(layers, graph):
+    """What is wrong in the includes of the files that are not sources (the
+    sources' reads are the objects'): each include checked in the file
+    where it stands against that file's layer, not that of the sources that
+    happen to read it; what it includes in turn is checked where that
+    stands, and the layers a layer may use are closed under use, so the
+    direct includes are all there is to check. Then a header of a checked
+    layer that does not preprocess on its own, and a cycle."""
     faults = []
-    for header, includes in sorted(header_includes(root, build).items()):
-        lib = layers.of(header)
-        if lib is None or lib not in layers.checked:
+    for includer, included in sorted(graph.edges().items()):
+        lib = layers.of(includer)
+        if lib is None or lib not in layers.checked or includer.endswith(SOURCE_SUFFIXES):
             continue
-        for rel in includes:
+        for rel in included:
             fault = layers.fault(lib, rel)
             if fault:
-                faults.append(f"{header}: {fault}")
+                faults.append(f"{includer}: {fault}")
+    for rel, (_, language, _, _, error) in sorted(graph.trees.items()):
+        if error and language == HEADER and layers.of(rel) in layers.checked:
+            faults.append(f"{rel}: does not preprocess on its own: " + " / ".join(error))
+    cycle = find_cycle(graph.edges())
+    if cycle:
+        faults.append("include cycle: " + " -> ".join(cycle))
     return faults
 
 
@@ -506,15 +644,15 @@ def configure(src, scratch, build, gui=None):
 
 
 def check(layers, root, build):
-    faults = include_faults(layers, Objects(build, root)) + header_faults(layers, root, build)
-    cycle = header_cycle(root, build)
-    if cycle:
-        faults.append("include cycle: " + " -> ".join(cycle))
+    """The faults of the tree and its include graph."""
+    objs = Objects(build, root)
+    includes = IncludeGraph.of(objs)
+    faults = include_faults(layers, objs) + graph_faults(layers, includes)
     graph = target_graph(build)
     if graph is None:
         with tempfile.TemporaryDirectory(prefix="layers-") as scratch:
             graph = configure(root, scratch, build)
-    return faults + link_faults(layers, graph)
+    return faults + link_faults(layers, graph), includes
 
 
 # ---- planted violations ------------------------------------------------------------
@@ -549,14 +687,8 @@ def layer_plants(layers, objs):
             lib = layers.of(objs.rel(m))
             if lib in layers.checked:
                 sources.setdefault(lib, objs.rel(m))
-    headers = []
-    for dirpath, dirs, files in os.walk(objs.root):
-        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not inside(os.path.join(dirpath, d), objs.build)
-                         and not (dirpath == objs.root and d.startswith("build")))
-        for f in sorted(files):
-            if f.endswith(".h"):
-                rel = os.path.relpath(os.path.join(dirpath, f), objs.root)
-                headers.append((os.path.getsize(os.path.join(dirpath, f)), rel, layers.of(rel)))
+    headers = [(os.path.getsize(os.path.join(objs.root, rel)), rel, layers.of(rel))
+               for rel in tree_headers(objs.root, objs.build)]
     plants = []
     for lib, rel in sorted(sources.items()):
         forbidden = sorted(h for h in headers if h[2] is not None and h[2] not in layers.allowed[lib])
@@ -591,9 +723,9 @@ def rounds(plants):
     return result
 
 
-def planted_include_faults(layers, objs, batch):
+def planted_include_faults(layers, objs, batch, includes):
     """The plants of `batch` (planted in the copy objs.root) that the check
-    does not report."""
+    does not report; `includes`: the include graph of the tree before."""
     objs.forget()
     unread, missed = {}, {}
     for row in batch:
@@ -611,7 +743,8 @@ def planted_include_faults(layers, objs, batch):
                     missed[rel, line] = f"planted in {planted[0]}, which then does not preprocess: {planted[1]}"
                     break
                 objs.rebuilt.setdefault(obj, []).extend(reads)
-    found = include_faults(layers, objs) + header_faults(layers, objs.root, objs.build)
+    planted = {row[0] for row in batch} | {rider for row in batch for rider, _ in (row[3] if len(row) > 3 else ())}
+    found = include_faults(layers, objs) + graph_faults(layers, includes.replanted(objs, planted))
     for rel, line, expected in (p[:3] for p in batch):
         if not any(expected in f for f in found):
             missed.setdefault((rel, line), unread.get((rel, line), f"planted in {rel} and not caught: {line}"))
@@ -637,12 +770,13 @@ def put_back(kept):
                 f.write(text)
 
 
-def planted_faults(layers, root, build, plants):
+def planted_faults(layers, root, build, plants, includes):
     """The planted violations the check does not catch: each row of `plants`
     is a file (a new one where the tree has none), the line planted at its
     end, a text the fault must hold and, optionally, lines planted with it
     in other files ((file, line) pairs: an include that reads a new header);
-    with them, the rows of layer_plants()."""
+    with them, the rows of layer_plants(). `includes`: the include graph of
+    the tree, which the copy starts as."""
     copy, src = copy_tree(root, build)
     missed = []
     try:
@@ -655,7 +789,7 @@ def planted_faults(layers, root, build, plants):
                 for rider, line in (row[3] if len(row) > 3 else ()):
                     plant(src, rider, line, kept)
             try:
-                missed += planted_include_faults(layers, objs, batch)
+                missed += planted_include_faults(layers, objs, batch, includes)
             finally:
                 put_back(kept)
         for rel, line, expected in (p[:3] for p in rows if p[0].endswith("CMakeLists.txt")):
@@ -678,11 +812,11 @@ def main(layers, plants, argv):
         print("usage: %s <source-root> <build-folder>" % argv[0])
         return 2
     root, build = (os.path.realpath(a) for a in argv[1:3])
-    faults = check(layers, root, build)
+    faults, includes = check(layers, root, build)
     for f in faults:
         print(f)
     print("layers: %d fault(s)" % len(faults))
-    missed, planted = planted_faults(layers, root, build, plants)
+    missed, planted = planted_faults(layers, root, build, plants, includes)
     for m in missed:
         print(m)
     print("planted violations: %d of %d caught" % (planted - len(missed), planted))
