@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Every source of the programs compiles on its own.
+"""Every source and every header of the programs compiles on its own.
 
 The build compiles most sources in unity batches, where a source also sees
 what the members before it included or defined: a source that lacks an
@@ -7,14 +7,18 @@ include of its own builds there and nowhere else (with -DQELMO_UNITY=OFF,
 or once the batches are cut differently). Each source of a batch that is
 not test code is compiled here alone, with its batch's own command, for
 its syntax only (-fsyntax-only): what the build compiled by itself needs no
-second look.
+second look. Every header that is not test code is compiled alone too, as
+a header (-x c++-header), with the command of the target that compiles its
+folder; one that a source tried here includes before any line of code is
+compiled alone by that source, first, and needs no run of its own.
 
 Usage: alone.py <source-root> <build-folder>: prints each source that does
        not compile alone, with the compiler's first errors, and exits 1 on any.
        alone.py --self-test <source-root> <build-folder>: plants in a copy of
        the tree, in a batch of the shell's main window and in one of the
        linker's, a source that uses what an earlier member of its batch
-       defines, and exits 1 when the check does not report it.
+       defines, and the headers of HEADER_PLANTS, and exits 1 when the
+       check does not report one.
 """
 import concurrent.futures
 import os

@@ -4,7 +4,11 @@ It reads the edges the build itself resolved, not the source text:
 - includes: the dependency files the compiler wrote for every object
   (`ninja -t deps`), so that every form of #include, relative or through an
   include path, counts as the compiler found it; an object also reads what
-  the precompiled header its command includes was built from;
+  the precompiled header its command includes was built from; and the
+  includes of every header as the compiler makes them, each preprocessed on
+  its own (IncludeGraph), so that an include through a macro, under #if or
+  __has_include, or in a fragment such as a .def list counts in the file
+  where it stands;
 - links: the target graph of CMake's file API reply (the build folder's
   .cmake/api/v1/reply), so that a link through a variable or a generator
   expression counts as CMake resolved it.
@@ -22,8 +26,10 @@ and the layers it may use. A layer may use what those may use in turn.
 
 Checked:
 1. every file a source of a layer reads belongs to the same layer or to one
-   it may use, and no layer includes a header another keeps to itself;
-2. the headers of the source tree include each other without a cycle;
+   it may use, and no layer includes a header another keeps to itself; the
+   same of every include a header or a fragment makes, against its own
+   folder's layer, and every header of a layer preprocesses on its own;
+2. the files of the source tree include each other without a cycle;
 3. every target links only targets of layers it may use, without a cycle;
 4. every library target of the build is a row of a table.
 
@@ -33,7 +39,9 @@ layer with a unity-built source, an include (quoted, angle or relative in
 turn) of a header of a layer it may not use. An include is seen as a rebuild
 would see it: the objects that read the planted file get the dependencies
 of its planted copy, preprocessed with their own commands, and the check
-walks the objects as it walks the build's. A CMake line is seen by
+walks the objects as it walks the build's; the headers that read the
+planted file, and each planted header and source, are preprocessed again
+for the include graph. A CMake line is seen by
 configuring the planted copy in a scratch folder.
 """
 import concurrent.futures
