@@ -116,6 +116,9 @@ PLANTS = [
     ("qelmo/editor/plantedcyclea.h", '#pragma once\n#define QELMO_PLANTED_NEXT "plantedcycleb.h"\n#include QELMO_PLANTED_NEXT',
      "qelmo/editor/plantedcyclea.h -> qelmo/editor/plantedcycleb.h",
      [("qelmo/editor/plantedcycleb.h", '#pragma once\n#include "plantedcyclea.h"')]),
+    # Not an include: one under #if 0, and one in a comment.
+    ("qelmo/hmi/screenpick.h", '#if 0\n#include "qelmo/shell/options.h"\n#endif\n/*\n#include "qelmo/shell/options.h"\n*/',
+     layers.UNSEEN + "qelmo/hmi/screenpick.h: qelmo_hmi includes qelmo/shell/options.h"),
     # A header of the plain project that finds what it includes only on the
     # widgets' include path.
     ("qelmo/project/plantedwidget.h", "#include <QtWidgets/QWidget>",

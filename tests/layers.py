@@ -731,6 +731,11 @@ def rounds(plants):
     return result
 
 
+# The start of a planted row's text that no fault may hold: a line that
+# only looks like an include, which the compiler never makes.
+UNSEEN = "unseen: "
+
+
 def planted_include_faults(layers, objs, batch, includes):
     """The plants of `batch` (planted in the copy objs.root) that the check
     does not report; `includes`: the include graph of the tree before."""
@@ -754,7 +759,10 @@ def planted_include_faults(layers, objs, batch, includes):
     planted = {row[0] for row in batch} | {rider for row in batch for rider, _ in (row[3] if len(row) > 3 else ())}
     found = include_faults(layers, objs) + graph_faults(layers, includes.replanted(objs, planted))
     for rel, line, expected in (p[:3] for p in batch):
-        if not any(expected in f for f in found):
+        if expected.startswith(UNSEEN):
+            if any(expected[len(UNSEEN):] in f for f in found):
+                missed[rel, line] = f"planted in {rel} and reported, though the compiler never reads it: {line}"
+        elif not any(expected in f for f in found):
             missed.setdefault((rel, line), unread.get((rel, line), f"planted in {rel} and not caught: {line}"))
     return list(missed.values())
 
@@ -781,7 +789,8 @@ def put_back(kept):
 def planted_faults(layers, root, build, plants, includes):
     """The planted violations the check does not catch: each row of `plants`
     is a file (a new one where the tree has none), the line planted at its
-    end, a text the fault must hold and, optionally, lines planted with it
+    end, a text the fault must hold (or, after UNSEEN, no fault may hold)
+    and, optionally, lines planted with it
     in other files ((file, line) pairs: an include that reads a new header);
     with them, the rows of layer_plants(). `includes`: the include graph of
     the tree, which the copy starts as."""

@@ -106,6 +106,9 @@ PLANTS = [
     # A header that finds what it includes only on another target's include
     # path (here Qt's, which no tool has).
     ("tarnlink/plantedqt.h", "#include <QtCore/QString>", "tarnlink/plantedqt.h: does not preprocess on its own"),
+    # Not an include: one under #if 0, and one in a comment.
+    ("tarnlink/allocate.h", '#if 0\n#include "tarnasm/context.h"\n#endif\n/*\n#include "tarnasm/context.h"\n*/',
+     layers.UNSEEN + "tarnlink/allocate.h: tarnlink_core includes tarnasm/context.h"),
     ("tarnlink/CMakeLists.txt", "set(planted tarnasm_core)\ntarget_link_libraries(tarnlink_core PUBLIC ${planted})",
      "CMake: tarnlink_core links tarnasm_core"),
 ]
