@@ -95,30 +95,26 @@ PLANTS = [
      "qelmo/hmi/forms/plantedview.h: qelmo_hmi_forms includes qelmo/shell/forms/mainform.h of qelmo_shell",
      [("qelmo/shell/forms/mainfiles.cpp", '#include "qelmo/hmi/forms/plantedview.h"')]),
     # The same header re-spelled: the include through a macro.
-    ("qelmo/hmi/forms/plantedmacro.h", '#define QELMO_PLANTED_FORM "qelmo/shell/forms/mainform.h"\n#include QELMO_PLANTED_FORM',
+    ("qelmo/hmi/forms/plantedmacro.h", layers.spelled("macro", "qelmo/shell/forms/mainform.h"),
      "qelmo/hmi/forms/plantedmacro.h: qelmo_hmi_forms includes qelmo/shell/forms/mainform.h of qelmo_shell",
      [("qelmo/shell/forms/mainmenus.cpp", '#include "qelmo/hmi/forms/plantedmacro.h"')]),
     # A subsystem's fragment, included in the middle of a shell source.
     ("qelmo/ladder/plantedcells.inc", '#include "qelmo/shell/options.h"',
      "qelmo/ladder/plantedcells.inc: qelmo_ladder includes qelmo/shell/options.h of qelmo_shell_core",
      [("qelmo/shell/filenames.cpp", '#include "qelmo/ladder/plantedcells.inc"')]),
-    # The project reaching a subsystem through a name the preprocessor puts
-    # together.
-    ("qelmo/project/projectcommands.h", "#define QELMO_PLANTED_TEXT(x) #x\n#define QELMO_PLANTED_PATH(folder, name) "
-     "QELMO_PLANTED_TEXT(folder/name.h)\n#include QELMO_PLANTED_PATH(qelmo/ladder, laddercalls)",
+    # The other forms of layers.spelled, each in another subsystem.
+    ("qelmo/project/projectcommands.h", layers.spelled("computed", "qelmo/ladder/laddercalls.h"),
      "qelmo/project/projectcommands.h: qelmo_project includes qelmo/ladder/laddercalls.h of qelmo_ladder"),
-    # An include that asks first whether it can be made, and one under #if 1.
-    ("qelmo/editor/codesave.h", '#if __has_include("qelmo/hmi/screencode.h")\n#include "qelmo/hmi/screencode.h"\n#endif',
+    ("qelmo/editor/codesave.h", layers.spelled("has_include", "qelmo/hmi/screencode.h"),
      "qelmo/editor/codesave.h: qelmo_editor includes qelmo/hmi/screencode.h of qelmo_hmi"),
-    ("qelmo/monitor/monitordefines.h", '#if 1\n#include "qelmo/editor/simplesyn.h"\n#endif',
+    ("qelmo/monitor/monitordefines.h", layers.spelled("if_one", "qelmo/editor/simplesyn.h"),
      "qelmo/monitor/monitordefines.h: qelmo_monitor includes qelmo/editor/simplesyn.h of qelmo_editor"),
+    ("qelmo/hmi/screenpick.h", layers.spelled("unseen", "qelmo/shell/options.h"),
+     layers.UNSEEN + "qelmo/hmi/screenpick.h: qelmo_hmi includes qelmo/shell/options.h"),
     # Two new headers that include each other, one through a macro.
-    ("qelmo/editor/plantedcyclea.h", '#pragma once\n#define QELMO_PLANTED_NEXT "plantedcycleb.h"\n#include QELMO_PLANTED_NEXT',
+    ("qelmo/editor/plantedcyclea.h", "#pragma once\n" + layers.spelled("macro", "plantedcycleb.h"),
      "qelmo/editor/plantedcyclea.h -> qelmo/editor/plantedcycleb.h",
      [("qelmo/editor/plantedcycleb.h", '#pragma once\n#include "plantedcyclea.h"')]),
-    # Not an include: one under #if 0, and one in a comment.
-    ("qelmo/hmi/screenpick.h", '#if 0\n#include "qelmo/shell/options.h"\n#endif\n/*\n#include "qelmo/shell/options.h"\n*/',
-     layers.UNSEEN + "qelmo/hmi/screenpick.h: qelmo_hmi includes qelmo/shell/options.h"),
     # A header of the plain project that finds what it includes only on the
     # widgets' include path.
     ("qelmo/project/plantedwidget.h", "#include <QtWidgets/QWidget>",

@@ -731,6 +731,22 @@ def rounds(plants):
     return result
 
 
+def spelled(form, header):
+    """The lines that include `header` in one of the forms the self-tests
+    plant: through a macro, through a name the preprocessor puts together,
+    after asking __has_include, under #if 1; and (form "unseen") under #if 0
+    and in a comment, which include nothing."""
+    folder, name = os.path.split(os.path.splitext(header)[0])
+    return {
+        "macro": f'#define QELMO_PLANTED_HEADER "{header}"\n#include QELMO_PLANTED_HEADER\n#undef QELMO_PLANTED_HEADER',
+        "computed": "#define QELMO_PLANTED_TEXT(x) #x\n#define QELMO_PLANTED_PATH(folder, name) "
+                    f"QELMO_PLANTED_TEXT(folder/name.h)\n#include QELMO_PLANTED_PATH({folder}, {name})",
+        "has_include": f'#if __has_include("{header}")\n#include "{header}"\n#endif',
+        "if_one": f'#if 1\n#include "{header}"\n#endif',
+        "unseen": f'#if 0\n#include "{header}"\n#endif\n/*\n#include "{header}"\n*/',
+    }[form]
+
+
 # The start of a planted row's text that no fault may hold: a line that
 # only looks like an include, which the compiler never makes.
 UNSEEN = "unseen: "
