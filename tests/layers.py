@@ -376,7 +376,8 @@ class Objects:
             stack.append(included)
         error = None
         if run.returncode != 0:
-            error = [line for line in run.stderr.splitlines() if "error" in line][:3] or run.stderr.splitlines()[:3]
+            said = [line for line in run.stderr.splitlines() if not HEADER_TREE.match(line)]
+            error = [line for line in said if "error" in line][:3] or said[:3]
         return edges, files, error
 
     def text_reads(self, path):
@@ -499,6 +500,7 @@ class IncludeGraph:
 
     @classmethod
     def of(cls, objs):
+        """The graph of the tree checked by `objs`."""
         graph = cls()
         units = {}
         for rel in tree_headers(objs.root, objs.build):
