@@ -470,15 +470,22 @@ def tree_headers(root, build):
     return found
 
 
-HEADER, SOURCE = "c++-header", "c++"
+# How a unit of the include graph is preprocessed: a fragment (a file
+# included in the middle of another) as a source, though it need not
+# preprocess on its own.
+HEADER, SOURCE, FRAGMENT = "c++-header", "c++", "fragment"
+
+
+def is_fragment(rel):
+    return not rel.endswith(HEADER_SUFFIXES + SOURCE_SUFFIXES)
 
 
 class IncludeGraph:
     """The includes of the tree as the compiler makes them. The units: every
-    header, preprocessed on its own with the command of the target that
-    compiles its folder (Objects.owner), and every source that reads a
-    fragment no header reads (a file included in the middle of another, as
-    a .def list is), with its own command. Each unit's list of what it
+    header and every fragment (a file included in the middle of another, as
+    a .def list is), preprocessed on its own with the command of the target
+    that compiles its folder (Objects.owner), and every source that reads a
+    fragment no header reads, with its own command. Each unit's list of what it
     includes at every depth gives the edges: an include counts in the file
     where it stands, whatever spells it (a macro, __has_include, #if), with
     the macros of whoever reaches it; one the compiler skips (a header it
@@ -493,7 +500,8 @@ class IncludeGraph:
         """Preprocesses the units {file: (object, language)}."""
         def one(item):
             rel, (obj, language) = item
-            return rel, (obj, language) + objs.include_tree(obj, os.path.join(objs.root, rel), language)
+            path = os.path.join(objs.root, rel)
+            return rel, (obj, language) + objs.include_tree(obj, path, SOURCE if language == FRAGMENT else language)
 
         with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
             self.trees.update(pool.map(one, sorted(units.items())))
@@ -511,11 +519,13 @@ class IncludeGraph:
         read = set().union(*(t[3] for t in graph.trees.values()))
         units = {}
         for obj in sorted(objs.deps):
-            if any(rel not in read and not rel.endswith(HEADER_SUFFIXES + SOURCE_SUFFIXES)
-                   for rel in map(objs.rel, objs.built_includes(obj)) if rel):
+            fragments = [rel for rel in map(objs.rel, objs.built_includes(obj)) if rel and is_fragment(rel)]
+            for rel in fragments:
+                units.setdefault(rel, (objs.owner(os.path.join(objs.root, rel)), FRAGMENT))
+            if any(rel not in read for rel in fragments):
                 for m in objs.members(obj):
                     units.setdefault(objs.rel(m), (obj, SOURCE))
-        graph._compute(objs, units)
+        graph._compute(objs, {rel: unit for rel, unit in units.items() if unit[0]})
         return graph
 
     def replanted(self, objs, planted):
@@ -530,7 +540,7 @@ class IncludeGraph:
             elif rel.endswith(SOURCE_SUFFIXES):
                 obj, language = next((o for o in sorted(objs.deps) if path in objs.members(o)), None), SOURCE
             else:
-                continue
+                obj, language = objs.owner(path), FRAGMENT
             if obj:
                 redo[rel] = (obj, language)
         graph = IncludeGraph(self.trees)
