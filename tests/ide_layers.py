@@ -94,6 +94,31 @@ PLANTS = [
     ("qelmo/hmi/forms/plantedview.h", '#include "qelmo/shell/forms/mainform.h"',
      "qelmo/hmi/forms/plantedview.h: qelmo_hmi_forms includes qelmo/shell/forms/mainform.h of qelmo_shell",
      [("qelmo/shell/forms/mainfiles.cpp", '#include "qelmo/hmi/forms/plantedview.h"')]),
+    # The same header re-spelled: the include through a macro.
+    ("qelmo/hmi/forms/plantedmacro.h", layers.spelled("macro", "qelmo/shell/forms/mainform.h"),
+     "qelmo/hmi/forms/plantedmacro.h: qelmo_hmi_forms includes qelmo/shell/forms/mainform.h of qelmo_shell",
+     [("qelmo/shell/forms/mainmenus.cpp", '#include "qelmo/hmi/forms/plantedmacro.h"')]),
+    # A subsystem's fragment, included in the middle of a shell source.
+    ("qelmo/ladder/plantedcells.inc", '#include "qelmo/shell/options.h"',
+     "qelmo/ladder/plantedcells.inc: qelmo_ladder includes qelmo/shell/options.h of qelmo_shell_core",
+     [("qelmo/shell/filenames.cpp", '#include "qelmo/ladder/plantedcells.inc"')]),
+    # The other forms of layers.spelled, each in another subsystem.
+    ("qelmo/project/projectcommands.h", layers.spelled("computed", "qelmo/ladder/laddercalls.h"),
+     "qelmo/project/projectcommands.h: qelmo_project includes qelmo/ladder/laddercalls.h of qelmo_ladder"),
+    ("qelmo/editor/codesave.h", layers.spelled("has_include", "qelmo/hmi/screencode.h"),
+     "qelmo/editor/codesave.h: qelmo_editor includes qelmo/hmi/screencode.h of qelmo_hmi"),
+    ("qelmo/monitor/monitordefines.h", layers.spelled("if_one", "qelmo/editor/simplesyn.h"),
+     "qelmo/monitor/monitordefines.h: qelmo_monitor includes qelmo/editor/simplesyn.h of qelmo_editor"),
+    ("qelmo/hmi/screenpick.h", layers.spelled("unseen", "qelmo/shell/options.h"),
+     layers.UNSEEN + "qelmo/hmi/screenpick.h: qelmo_hmi includes qelmo/shell/options.h"),
+    # Two new headers that include each other, one through a macro.
+    ("qelmo/editor/plantedcyclea.h", "#pragma once\n" + layers.spelled("macro", "plantedcycleb.h"),
+     "qelmo/editor/plantedcyclea.h -> qelmo/editor/plantedcycleb.h",
+     [("qelmo/editor/plantedcycleb.h", '#pragma once\n#include "plantedcyclea.h"')]),
+    # A header of the plain project that finds what it includes only on the
+    # widgets' include path.
+    ("qelmo/project/plantedwidget.h", "#include <QtWidgets/QWidget>",
+     "qelmo/project/plantedwidget.h: does not preprocess on its own"),
 ]
 
 

@@ -4,7 +4,11 @@ It reads the edges the build itself resolved, not the source text:
 - includes: the dependency files the compiler wrote for every object
   (`ninja -t deps`), so that every form of #include, relative or through an
   include path, counts as the compiler found it; an object also reads what
-  the precompiled header its command includes was built from;
+  the precompiled header its command includes was built from; and the
+  includes of every header as the compiler makes them, each preprocessed on
+  its own (IncludeGraph), so that an include through a macro, under #if or
+  __has_include, or in a fragment such as a .def list counts in the file
+  where it stands;
 - links: the target graph of CMake's file API reply (the build folder's
   .cmake/api/v1/reply), so that a link through a variable or a generator
   expression counts as CMake resolved it.
@@ -22,8 +26,10 @@ and the layers it may use. A layer may use what those may use in turn.
 
 Checked:
 1. every file a source of a layer reads belongs to the same layer or to one
-   it may use, and no layer includes a header another keeps to itself;
-2. the headers of the source tree include each other without a cycle;
+   it may use, and no layer includes a header another keeps to itself; the
+   same of every include a header or a fragment makes, against its own
+   folder's layer, and every header of a layer preprocesses on its own;
+2. the files of the source tree include each other without a cycle;
 3. every target links only targets of layers it may use, without a cycle;
 4. every library target of the build is a row of a table.
 
@@ -33,7 +39,9 @@ layer with a unity-built source, an include (quoted, angle or relative in
 turn) of a header of a layer it may not use. An include is seen as a rebuild
 would see it: the objects that read the planted file get the dependencies
 of its planted copy, preprocessed with their own commands, and the check
-walks the objects as it walks the build's. A CMake line is seen by
+walks the objects as it walks the build's; the headers that read the
+planted file, and each planted header and source, are preprocessed again
+for the include graph. A CMake line is seen by
 configuring the planted copy in a scratch folder.
 """
 import concurrent.futures
@@ -49,6 +57,10 @@ import threading
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]', re.M)
 UNITY_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
+# A line of the compiler's -H list: a dot per level of nesting, the file.
+HEADER_TREE = re.compile(r"^(\.+) (.+)$")
+HEADER_SUFFIXES = (".h",)
+SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c")
 
 
 class Layers:
@@ -167,6 +179,7 @@ class Objects:
         self._texts = {}
         self._members, self._includes = {}, {}  # what the build folder says, which planting leaves alone
         self._lock = threading.Lock()
+        self._folders = self._readers = None
 
     def forget(self):
         """Forgets what was read of the tree (its files changed)."""
@@ -230,10 +243,17 @@ class Objects:
                     paths += self.deps[pch][1:]
         return paths
 
-    def includes(self, obj):
-        """Every file an object read, precompiled header included."""
+    def built_includes(self, obj):
+        """Every file an object read in the build, precompiled header
+        included."""
         if obj not in self._includes:
             self._includes[obj] = list(dict.fromkeys(self.here(p) for p in self.deps[obj][1:] + self._pch_deps(obj)))
+        return self._includes[obj]
+
+    def includes(self, obj):
+        """Every file an object read, precompiled header included, and what
+        a rebuild of the planted tree adds."""
+        self.built_includes(obj)
         if obj not in self.rebuilt:
             return self._includes[obj]
         return list(dict.fromkeys(self._includes[obj] + self.rebuilt[obj]))
@@ -265,7 +285,7 @@ class Objects:
         dependencies the check adds itself)."""
         return self.alone_command(obj, args, path, ["-M", "-MG"])
 
-    def alone_command(self, obj, args, path, mode):
+    def alone_command(self, obj, args, path, mode, language="c++"):
         """The object's command made to compile `path` alone in `mode` (the
         compiler's options that say what to make of it), in the tree checked:
         without its output, its dependency file and its precompiled header."""
@@ -295,7 +315,70 @@ class Objects:
                         break
                 kept.append(a)
                 i += 1
-        return kept + ["-x", "c++"] + mode + [path]
+        return kept + ["-x", language] + mode + [path]
+
+    def _index(self):
+        """{folder: [objects compiling a source of it]} and {file: [objects
+        that read it]} of the build, read once."""
+        if self._folders is None:
+            folders, readers = {}, {}
+            for obj in sorted(self.deps):
+                members = self.members(obj)
+                for m in members:
+                    folders.setdefault(os.path.dirname(m), []).append(obj)
+                if members:
+                    for p in self.built_includes(obj):
+                        readers.setdefault(p, []).append(obj)
+            self._folders, self._readers = folders, readers
+        return self._folders, self._readers
+
+    def owner(self, path):
+        """The object whose command compiles the file `path` of the tree on its
+        own: one that compiles a source of its folder (one that reads it
+        first), else of those that read it the one nearest its folder; None
+        when the build compiles nothing of its folder and reads it nowhere
+        (a file of a part this build leaves out)."""
+        folders, readers = self._index()
+        folder = os.path.dirname(path)
+        near = folders.get(folder, [])
+        reading = readers.get(path, [])
+        if near:
+            return min(near, key=lambda o: (o not in reading, o))
+        if reading:
+            return min(reading, key=lambda o: (-max(len(os.path.commonpath([folder, os.path.dirname(m)]))
+                                                    for m in self.members(o)), o))
+        return None
+
+    def include_tree(self, obj, path, language):
+        """What the compiler includes when it preprocesses `path` on its own
+        with the command of `obj`: ([(includer, included)] of the files of the
+        tree, every include as the compiler took it, at every depth; {files of
+        the tree read}; None or the compiler's first error lines)."""
+        args, directory = self.command(obj)
+        command = self.alone_command(obj, args, path, ["-E", "-H", "-o", os.devnull], language)
+        if "clang" in os.path.basename(command[0]):
+            # clang lists an include it skips (of a header it read already),
+            # which is still an include the file makes; g++ leaves it out.
+            command.insert(-1, "-fshow-skipped-includes")
+        run = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+        main = self.rel(path)
+        stack, edges, files = [main], [], {main}
+        for line in run.stderr.splitlines():
+            m = HEADER_TREE.match(line)
+            if not m or len(m.group(1)) > len(stack):
+                continue
+            del stack[len(m.group(1)):]
+            included = self.rel(os.path.normpath(os.path.join(directory, m.group(2))))
+            if included:
+                files.add(included)
+                if stack[-1]:
+                    edges.append((stack[-1], included))
+            stack.append(included)
+        error = None
+        if run.returncode != 0:
+            said = [line for line in run.stderr.splitlines() if not HEADER_TREE.match(line)]
+            error = [line for line in said if "error" in line][:3] or said[:3]
+        return edges, files, error
 
     def text_reads(self, path):
         """The files of the tree `path` includes, directly or not, as its text
@@ -377,50 +460,125 @@ def include_faults(layers, objs):
     return list(dict.fromkeys(f for faults in per_object for f in faults))
 
 
-def header_includes(root, build):
-    """{header: [file it includes]} of the headers of the source tree, as
-    paths relative to the root, each include resolved beside the including
-    file or from the root (an include of no file of the tree, such as a
-    system or a generated header, is left out)."""
-    graph = {}
+def tree_headers(root, build):
+    """The headers of the source tree, relative to the root, in order."""
+    found = []
     for dirpath, dirs, files in os.walk(root):
-        dirs[:] = [d for d in dirs if not d.startswith(".") and not inside(os.path.join(dirpath, d), build)
-                   and not (dirpath == root and d.startswith("build"))]
-        for f in files:
-            if not f.endswith(".h"):
-                continue
-            path = os.path.join(dirpath, f)
-            edges = graph.setdefault(os.path.relpath(path, root), [])
-            for inc in INCLUDE.findall(open(path, encoding="latin-1").read()):
-                for base in (dirpath, root):
-                    candidate = os.path.normpath(os.path.join(base, inc))
-                    if os.path.isfile(candidate):
-                        edges.append(os.path.relpath(candidate, root))
-                        break
-    return graph
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not inside(os.path.join(dirpath, d), build)
+                         and not (dirpath == root and d.startswith("build")))
+        found += [os.path.relpath(os.path.join(dirpath, f), root) for f in sorted(files) if f.endswith(HEADER_SUFFIXES)]
+    return found
 
 
-def header_cycle(root, build):
-    """A cycle among the headers of the source tree, or None."""
-    return find_cycle(header_includes(root, build))
+# How a unit of the include graph is preprocessed: a fragment (a file
+# included in the middle of another) as a source, though it need not
+# preprocess on its own.
+HEADER, SOURCE, FRAGMENT = "c++-header", "c++", "fragment"
 
 
-def header_faults(layers, root, build):
-    """The includes of every header of a checked layer that its own layer may
-    not make, whoever reads the header: a header is its folder's, not that
-    of the sources that happen to include it. Each include is checked where
-    it stands; what it includes in turn is checked at its own header, and
-    the layers a layer may use are closed under use, so the direct includes
-    are all there is to check."""
+def is_fragment(rel):
+    return not rel.endswith(HEADER_SUFFIXES + SOURCE_SUFFIXES)
+
+
+class IncludeGraph:
+    """The includes of the tree as the compiler makes them. The units: every
+    header and every fragment (a file included in the middle of another, as
+    a .def list is), preprocessed on its own with the command of the target
+    that compiles its folder (Objects.owner), and every source that reads a
+    fragment no header reads, with its own command. Each unit's list of what it
+    includes at every depth gives the edges: an include counts in the file
+    where it stands, whatever spells it (a macro, __has_include, #if), with
+    the macros of whoever reaches it; one the compiler skips (a header it
+    read already) still counts where clang lists it.
+    trees: {unit: (object, language, [(includer, included)], {files read},
+    None or the error lines)}, all paths relative to the root."""
+
+    def __init__(self, trees=None):
+        self.trees = dict(trees or {})
+
+    def _compute(self, objs, units):
+        """Preprocesses the units {file: (object, language)}."""
+        def one(item):
+            rel, (obj, language) = item
+            path = os.path.join(objs.root, rel)
+            return rel, (obj, language) + objs.include_tree(obj, path, SOURCE if language == FRAGMENT else language)
+
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            self.trees.update(pool.map(one, sorted(units.items())))
+
+    @classmethod
+    def of(cls, objs):
+        """The graph of the tree checked by `objs`."""
+        graph = cls()
+        units = {}
+        for rel in tree_headers(objs.root, objs.build):
+            obj = objs.owner(os.path.join(objs.root, rel))
+            if obj:
+                units[rel] = (obj, HEADER)
+        graph._compute(objs, units)
+        read = set().union(*(t[3] for t in graph.trees.values()))
+        units = {}
+        for obj in sorted(objs.deps):
+            fragments = [rel for rel in map(objs.rel, objs.built_includes(obj)) if rel and is_fragment(rel)]
+            for rel in fragments:
+                units.setdefault(rel, (objs.owner(os.path.join(objs.root, rel)), FRAGMENT))
+            if any(rel not in read for rel in fragments):
+                for m in objs.members(obj):
+                    units.setdefault(objs.rel(m), (obj, SOURCE))
+        graph._compute(objs, {rel: unit for rel, unit in units.items() if unit[0]})
+        return graph
+
+    def replanted(self, objs, planted):
+        """The graph of the tree checked by `objs` once the files `planted`
+        (relative paths) changed: the units that read one of them are
+        preprocessed again, and each planted header or source is a unit."""
+        redo = {rel: tree[:2] for rel, tree in self.trees.items() if tree[3] & planted}
+        for rel in sorted(planted - set(redo)):
+            path = os.path.join(objs.root, rel)
+            if rel.endswith(HEADER_SUFFIXES):
+                obj, language = objs.owner(path), HEADER
+            elif rel.endswith(SOURCE_SUFFIXES):
+                obj, language = next((o for o in sorted(objs.deps) if path in objs.members(o)), None), SOURCE
+            else:
+                obj, language = objs.owner(path), FRAGMENT
+            if obj:
+                redo[rel] = (obj, language)
+        graph = IncludeGraph(self.trees)
+        graph._compute(objs, redo)
+        return graph
+
+    def edges(self):
+        """{file: [files it includes]} of the whole tree."""
+        found = {}
+        for tree in self.trees.values():
+            for includer, included in tree[2]:
+                found.setdefault(includer, {})[included] = True
+        return {f: list(included) for f, included in found.items()}
+
+
+def graph_faults(layers, graph):
+    """What is wrong in the includes of the files that are not sources (the
+    sources' reads are the objects'): each include checked in the file
+    where it stands against that file's layer, not that of the sources that
+    happen to read it; what it includes in turn is checked where that
+    stands, and the layers a layer may use are closed under use, so the
+    direct includes are all there is to check. Then a header of a checked
+    layer that does not preprocess on its own, and a cycle."""
     faults = []
-    for header, includes in sorted(header_includes(root, build).items()):
-        lib = layers.of(header)
-        if lib is None or lib not in layers.checked:
+    for includer, included in sorted(graph.edges().items()):
+        lib = layers.of(includer)
+        if lib is None or lib not in layers.checked or includer.endswith(SOURCE_SUFFIXES):
             continue
-        for rel in includes:
+        for rel in included:
             fault = layers.fault(lib, rel)
             if fault:
-                faults.append(f"{header}: {fault}")
+                faults.append(f"{includer}: {fault}")
+    for rel, (_, language, _, _, error) in sorted(graph.trees.items()):
+        if error and language == HEADER and layers.of(rel) in layers.checked:
+            faults.append(f"{rel}: does not preprocess on its own: " + " / ".join(error))
+    cycle = find_cycle(graph.edges())
+    if cycle:
+        faults.append("include cycle: " + " -> ".join(cycle))
     return faults
 
 
@@ -506,15 +664,15 @@ def configure(src, scratch, build, gui=None):
 
 
 def check(layers, root, build):
-    faults = include_faults(layers, Objects(build, root)) + header_faults(layers, root, build)
-    cycle = header_cycle(root, build)
-    if cycle:
-        faults.append("include cycle: " + " -> ".join(cycle))
+    """The faults of the tree and its include graph."""
+    objs = Objects(build, root)
+    includes = IncludeGraph.of(objs)
+    faults = include_faults(layers, objs) + graph_faults(layers, includes)
     graph = target_graph(build)
     if graph is None:
         with tempfile.TemporaryDirectory(prefix="layers-") as scratch:
             graph = configure(root, scratch, build)
-    return faults + link_faults(layers, graph)
+    return faults + link_faults(layers, graph), includes
 
 
 # ---- planted violations ------------------------------------------------------------
@@ -549,14 +707,8 @@ def layer_plants(layers, objs):
             lib = layers.of(objs.rel(m))
             if lib in layers.checked:
                 sources.setdefault(lib, objs.rel(m))
-    headers = []
-    for dirpath, dirs, files in os.walk(objs.root):
-        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not inside(os.path.join(dirpath, d), objs.build)
-                         and not (dirpath == objs.root and d.startswith("build")))
-        for f in sorted(files):
-            if f.endswith(".h"):
-                rel = os.path.relpath(os.path.join(dirpath, f), objs.root)
-                headers.append((os.path.getsize(os.path.join(dirpath, f)), rel, layers.of(rel)))
+    headers = [(os.path.getsize(os.path.join(objs.root, rel)), rel, layers.of(rel))
+               for rel in tree_headers(objs.root, objs.build)]
     plants = []
     for lib, rel in sorted(sources.items()):
         forbidden = sorted(h for h in headers if h[2] is not None and h[2] not in layers.allowed[lib])
@@ -591,9 +743,30 @@ def rounds(plants):
     return result
 
 
-def planted_include_faults(layers, objs, batch):
+def spelled(form, header):
+    """The lines that include `header` in one of the forms the self-tests
+    plant: through a macro, through a name the preprocessor puts together,
+    after asking __has_include, under #if 1; and (form "unseen") under #if 0
+    and in a comment, which include nothing."""
+    folder, name = os.path.split(os.path.splitext(header)[0])
+    return {
+        "macro": f'#define QELMO_PLANTED_HEADER "{header}"\n#include QELMO_PLANTED_HEADER\n#undef QELMO_PLANTED_HEADER',
+        "computed": "#define QELMO_PLANTED_TEXT(x) #x\n#define QELMO_PLANTED_PATH(folder, name) "
+                    f"QELMO_PLANTED_TEXT(folder/name.h)\n#include QELMO_PLANTED_PATH({folder}, {name})",
+        "has_include": f'#if __has_include("{header}")\n#include "{header}"\n#endif',
+        "if_one": f'#if 1\n#include "{header}"\n#endif',
+        "unseen": f'#if 0\n#include "{header}"\n#endif\n/*\n#include "{header}"\n*/',
+    }[form]
+
+
+# The start of a planted row's text that no fault may hold: a line that
+# only looks like an include, which the compiler never makes.
+UNSEEN = "unseen: "
+
+
+def planted_include_faults(layers, objs, batch, includes):
     """The plants of `batch` (planted in the copy objs.root) that the check
-    does not report."""
+    does not report; `includes`: the include graph of the tree before."""
     objs.forget()
     unread, missed = {}, {}
     for row in batch:
@@ -611,9 +784,13 @@ def planted_include_faults(layers, objs, batch):
                     missed[rel, line] = f"planted in {planted[0]}, which then does not preprocess: {planted[1]}"
                     break
                 objs.rebuilt.setdefault(obj, []).extend(reads)
-    found = include_faults(layers, objs) + header_faults(layers, objs.root, objs.build)
+    planted = {row[0] for row in batch} | {rider for row in batch for rider, _ in (row[3] if len(row) > 3 else ())}
+    found = include_faults(layers, objs) + graph_faults(layers, includes.replanted(objs, planted))
     for rel, line, expected in (p[:3] for p in batch):
-        if not any(expected in f for f in found):
+        if expected.startswith(UNSEEN):
+            if any(expected[len(UNSEEN):] in f for f in found):
+                missed[rel, line] = f"planted in {rel} and reported, though the compiler never reads it: {line}"
+        elif not any(expected in f for f in found):
             missed.setdefault((rel, line), unread.get((rel, line), f"planted in {rel} and not caught: {line}"))
     return list(missed.values())
 
@@ -637,12 +814,14 @@ def put_back(kept):
                 f.write(text)
 
 
-def planted_faults(layers, root, build, plants):
+def planted_faults(layers, root, build, plants, includes):
     """The planted violations the check does not catch: each row of `plants`
     is a file (a new one where the tree has none), the line planted at its
-    end, a text the fault must hold and, optionally, lines planted with it
+    end, a text the fault must hold (or, after UNSEEN, no fault may hold)
+    and, optionally, lines planted with it
     in other files ((file, line) pairs: an include that reads a new header);
-    with them, the rows of layer_plants()."""
+    with them, the rows of layer_plants(). `includes`: the include graph of
+    the tree, which the copy starts as."""
     copy, src = copy_tree(root, build)
     missed = []
     try:
@@ -655,7 +834,7 @@ def planted_faults(layers, root, build, plants):
                 for rider, line in (row[3] if len(row) > 3 else ()):
                     plant(src, rider, line, kept)
             try:
-                missed += planted_include_faults(layers, objs, batch)
+                missed += planted_include_faults(layers, objs, batch, includes)
             finally:
                 put_back(kept)
         for rel, line, expected in (p[:3] for p in rows if p[0].endswith("CMakeLists.txt")):
@@ -678,11 +857,11 @@ def main(layers, plants, argv):
         print("usage: %s <source-root> <build-folder>" % argv[0])
         return 2
     root, build = (os.path.realpath(a) for a in argv[1:3])
-    faults = check(layers, root, build)
+    faults, includes = check(layers, root, build)
     for f in faults:
         print(f)
     print("layers: %d fault(s)" % len(faults))
-    missed, planted = planted_faults(layers, root, build, plants)
+    missed, planted = planted_faults(layers, root, build, plants, includes)
     for m in missed:
         print(m)
     print("planted violations: %d of %d caught" % (planted - len(missed), planted))

@@ -80,6 +80,32 @@ PLANTS = [
     ("tarnasm/targets/plantedrows.h", '#include "tarnasm/context.h"',
      "tarnasm/targets/plantedrows.h: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself",
      [("tarnasm/tests/harness.cpp", '#include "tarnasm/targets/plantedrows.h"')]),
+    # The same header re-spelled: the include through a macro.
+    ("tarnasm/targets/plantedmacro.h", layers.spelled("macro", "tarnasm/context.h"),
+     "tarnasm/targets/plantedmacro.h: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself",
+     [("tarnasm/tests/backend_test.cpp", '#include "tarnasm/targets/plantedmacro.h"')]),
+    # A back-end's fragment, included in the middle of a test's source.
+    ("tarnasm/targets/plantedrows.inc", '#include "tarnasm/context.h"',
+     "tarnasm/targets/plantedrows.inc: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself",
+     [("tarnasm/tests/debuginfo_test.cpp", '#include "tarnasm/targets/plantedrows.inc"')]),
+    # The core reaching a back-end through a macro, spelled beside it.
+    ("tarnasm/equates.h", layers.spelled("macro", "targets/zcep.h"),
+     "tarnasm/equates.h: tarnasm_core includes tarnasm/targets/zcep.h of tarnasm_targets"),
+    # The other forms of layers.spelled, each in another library.
+    ("tarnasm/targets/mosquito.h", layers.spelled("computed", "tarnasm/context.h"),
+     "tarnasm/targets/mosquito.h: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself"),
+    ("qvladder/objectsize.h", layers.spelled("has_include", "tarnlink/allocate.h"),
+     "qvladder/objectsize.h: qvladder_core includes tarnlink/allocate.h of tarnlink_core"),
+    ("tarnlink/output.h", layers.spelled("if_one", "qvladder/expressions.h"),
+     "tarnlink/output.h: tarnlink_core includes qvladder/expressions.h of qvladder_core"),
+    ("tarnlink/allocate.h", layers.spelled("unseen", "tarnasm/context.h"),
+     layers.UNSEEN + "tarnlink/allocate.h: tarnlink_core includes tarnasm/context.h"),
+    # Two new headers that include each other, one through a macro.
+    ("tarnlink/plantedcyclea.h", "#pragma once\n" + layers.spelled("macro", "plantedcycleb.h"),
+     "tarnlink/plantedcyclea.h -> tarnlink/plantedcycleb.h", [("tarnlink/plantedcycleb.h", '#pragma once\n#include "plantedcyclea.h"')]),
+    # A header that finds what it includes only on another target's include
+    # path (here Qt's, which no tool has).
+    ("tarnlink/plantedqt.h", "#include <QtCore/QString>", "tarnlink/plantedqt.h: does not preprocess on its own"),
     ("tarnlink/CMakeLists.txt", "set(planted tarnasm_core)\ntarget_link_libraries(tarnlink_core PUBLIC ${planted})",
      "CMake: tarnlink_core links tarnasm_core"),
 ]

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <string>
 
+#include "qelmo/ladder/forms/laddergridform.h"
 #include "qelmo/ladder/laddergrid.h"
 #include "qelmo/ladder/ladderhost.h"
 #include "qelmo/ladder/ladderpickers.h"
@@ -15,7 +16,6 @@ namespace qelmo {
 
 class TLadderForm;
 class TLadderEditForm;
-class TLadderGrid;
 
 class LadderPanel : public LadderGridHost, public LadderPickHost {
 public:
