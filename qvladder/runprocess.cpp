@@ -67,6 +67,9 @@ bool ToolStarts::StartAhead(platform::ChildProcess& child, const platform::Proce
     if (failure == 0) return true;
     --running_;
     if (failure == EAGAIN) limit_ = std::max(1, running_);
+    // The run in its turn may be waiting for one of the runs counted to go,
+    // and this one never started.
+    ended_.notify_all();
     return false;
 }
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -17,6 +19,7 @@
 
 #include "compile_support.h"
 #include "qvladder/driver.h"
+#include "qvladder/runprocess.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -305,6 +308,84 @@ LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t
     b.hex = dir.read("EPROM.HEX");
     b.bin = dir.read("EPROM.BIN");
     return b;
+}
+
+// The moment that once left a build waiting for ever: a run ahead of its
+// turn is still starting when the run in its turn is refused and waits for
+// the runs counted to go; then the run ahead is refused too. Its giving up
+// must wake the run in its turn, which then starts. Which of the two takes
+// the count first is up to the threads, so the moment is tried many times.
+struct Interleaving {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool aheadStarting = false;
+    bool inTurnRefused = false;
+    int inTurnStarts = 0;
+};
+Interleaving g_mix;
+
+int StartAheadRefusedLate(platform::ChildProcess&, const platform::ProcessSetup& setup, std::string&) {
+    std::unique_lock<std::mutex> lock(g_mix.mutex);
+    if (setup.argv.front() == "ahead") {
+        g_mix.aheadStarting = true;
+        g_mix.changed.notify_all();
+        g_mix.changed.wait(lock, [] { return g_mix.inTurnRefused; });
+        return EAGAIN;
+    }
+    if (g_mix.inTurnStarts++ > 0) return 0;
+    g_mix.inTurnRefused = true;
+    g_mix.changed.notify_all();
+    return EAGAIN;
+}
+
+TEST(ToolStarts, ARunAheadRefusedWhileTheRunInItsTurnWaitsWakesIt) {
+    for (int round = 0; round < 60; ++round) {
+        {
+            std::lock_guard<std::mutex> lock(g_mix.mutex);
+            g_mix.aheadStarting = g_mix.inTurnRefused = false;
+            g_mix.inTurnStarts = 0;
+        }
+        qvladder::ToolStarts tools;
+        tools.start = StartAheadRefusedLate;
+        tools.pause = [](int) {};
+        platform::ProcessSetup ahead, inTurn;
+        ahead.argv = {"ahead"};
+        inTurn.argv = {"in turn"};
+        std::thread aheadRun([&] {
+            platform::ChildProcess child;
+            std::string error;
+            EXPECT_FALSE(tools.StartAhead(child, ahead, error));
+        });
+        {
+            std::unique_lock<std::mutex> lock(g_mix.mutex);
+            g_mix.changed.wait(lock, [] { return g_mix.aheadStarting; });
+        }
+        std::mutex doneMutex;
+        std::condition_variable doneChanged;
+        bool done = false;
+        int started = -1;
+        std::thread inTurnRun([&] {
+            platform::ChildProcess child;
+            std::string error;
+            const int result = tools.StartInTurn(child, inTurn, error);
+            if (result == 0) tools.Ended();
+            std::lock_guard<std::mutex> lock(doneMutex);
+            started = result;
+            done = true;
+            doneChanged.notify_all();
+        });
+        {
+            std::unique_lock<std::mutex> lock(doneMutex);
+            if (!doneChanged.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+                // Nothing would ever wake it: the threads cannot be joined.
+                std::fprintf(stderr, "round %d: the run in its turn still waits for a run that never started\n", round);
+                std::_Exit(1);
+            }
+        }
+        inTurnRun.join();
+        aheadRun.join();
+        EXPECT_EQ(started, 0) << "round " << round;
+    }
 }
 
 // Under a process limit a build waits for its own tool runs to end and
