@@ -260,13 +260,12 @@ struct MembershipPanels {
 class MembershipHostAdapter : public MembershipHost {
 public:
     MembershipHostAdapter(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents,
-                          LadderWindowService& ladder, const MembershipPanels& panels)
-        : frame_(frame), ide_(ide), documents_(documents), ladder_(ladder), p_(panels) {}
+                          const MembershipPanels& panels)
+        : frame_(frame), ide_(ide), documents_(documents), p_(panels) {}
     MessageBoxService& Messages() override;
     bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, const std::string& extension,
                         std::string& name) override;
     bool OpenFilesDialog(const std::string& title, const std::string& filter, std::vector<std::string>& files) override;
-    void OpenLadder(const std::string& fileName) override;
     void ShowNodeTarget(bool switchTab, int code) override;
     void RefreshProjectTree() override;
     void ExpandDocumentation() override;
@@ -281,7 +280,6 @@ private:
     ShellFrame& frame_;
     const IdeState& ide_;
     DocumentRegistry& documents_;
-    LadderWindowService& ladder_;
     const MembershipPanels p_;
 };
 

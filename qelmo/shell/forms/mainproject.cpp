@@ -71,7 +71,6 @@ bool MembershipHostAdapter::OpenFilesDialog(const std::string& title, const std:
                                             files);
 }
 
-void MembershipHostAdapter::OpenLadder(const std::string& fileName) { ladder_.OpenLadder(*ide_.Project, fileName); }
 void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { p_.project->ShowNodeTarget(switchTab, code); }
 void MembershipHostAdapter::RefreshProjectTree() { p_.project->RefreshProjectTree(); }
 void MembershipHostAdapter::ExpandDocumentation() { p_.project->ExpandDocumentation(); }
