@@ -127,10 +127,11 @@ struct MainFormSetup {
 // The gaps between the large tool buttons (empty spacers and bevel lines).
 enum class ToolGap { None, Spacer01, Spacer02, Spacer03, Spacer04, Spacer05, Spacer06, Bevel01, Bevel02, Bevel03, Count };
 
-// The state the hosts share (`IdeState`) and the frame they reach
-// (`ShellFrame`) are private bases: the window's own code names the state's
-// fields directly, and each host is handed those bases, the registry and its
-// own panels, never the window.
+// The state the hosts share (`IdeState`), the frame they reach
+// (`ShellFrame`) and the services they ask (mainservices.h) are private
+// bases: the window's own code names the state's fields directly, and each
+// host is handed those bases it needs, the registry and its own panels,
+// never the window.
 class TMainForm : public QMainWindow,
                   private IdeState,
                   private ShellFrame,
@@ -244,7 +245,7 @@ private:
     std::vector<std::pair<QToolButton*, QShortcut*>> buttonKeys_;
 
     // ---- Operations of the window's own code; the hosts reach them through
-    // the steps they are handed when they are made ----
+    // the services they are handed when they are made ----
     std::string DefaultOutput() const { return state_.DefaultOutput; }
     ProjectFileState& FileState() { return state_; }
     // The Code window itself; made by the start steps.

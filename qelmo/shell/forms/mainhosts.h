@@ -3,7 +3,8 @@
 // see it, the file commands' host, the project file's workspace, the
 // membership commands' host, and the tool bar for the large/small button
 // record. Each host is handed the frame (`ShellFrame`), the state, the
-// registry and its own panels and steps when it is made, never the window.
+// registry, its own panels and the few of the window's services
+// (mainservices.h) it asks when it is made, never the window.
 #pragma once
 
 #include <QString>

@@ -4,10 +4,7 @@
 // the monitor's live values and the message list for read reports.
 #pragma once
 
-#include <QPoint>
-#include <QString>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "qelmo/ladder/forms/ladderservice.h"

@@ -3,7 +3,6 @@
 // open Code and Ladder tabs.
 #pragma once
 
-#include <QString>
 #include <memory>
 
 #include "qelmo/monitor/forms/monitorservice.h"
