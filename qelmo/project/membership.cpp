@@ -53,11 +53,6 @@ ProjectMembership::ProjectMembership(VeskProject& project, ProjectFileState& sta
     : project_(project), state_(state), newFileKinds_(newFileKinds), defaultExt_(defaultExt),
       defaultName_(defaultName), windows_(windows), host_(host) {}
 
-void ProjectMembership::Open(Window w, const std::string& fileName) {
-    if (w == Window::Ladder) host_.OpenLadder(fileName);
-    else W(w).OpenFile(fileName);
-}
-
 void ProjectMembership::ShowActiveTab(Window w) {
     ChildWindowOps& window = W(w);
     if (window.ActiveTab() >= 0) window.ActivateTab(window.ActiveTab());
@@ -168,12 +163,12 @@ int ProjectMembership::CreateSourceFile(bool switchTab, const std::string& name,
     if (!MakeFile(path, text, error)) {
         // The entry stays: saving its tab later writes the file.
         ShowError("Error creating file: " + error);
-        Open(Window::Code, path);
+        W(Window::Code).OpenFile(path);
         host_.RefreshProjectTree();
         host_.ShowNodeTarget(switchTab, kNodeFiles);
         return entry;
     }
-    Open(Window::Code, path);
+    W(Window::Code).OpenFile(path);
     ShowActiveTab(Window::Code);
     host_.SaveProjectIfNamed();
     host_.RefreshProjectTree();
@@ -206,14 +201,14 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
     }
     if (made.empty()) {
         host_.Messages().Show(kNoNewDiagramName);
-        Open(Window::Ladder, path);
+        W(Window::Ladder).OpenFile(path);
         host_.RefreshProjectTree();
         return -1;
     }
     if (name.empty()) RecordProposedName(made, false);
     const int entry = project_.AddFileWithState(path, true);
     project_.SetFileCategory(entry, category);
-    Open(Window::Ladder, path);
+    W(Window::Ladder).OpenFile(path);
     // The reader gives the empty file its one empty line: the diagram is as
     // the IDE made it, untouched, and a close drops it unasked.
     if (Document* diagram = W(Window::Ladder).TabDocument(W(Window::Ladder).ActiveTab()); diagram && text.empty())
@@ -243,13 +238,13 @@ int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name,
     std::string error;
     if (!MakeFile(path, text, error)) {
         ShowError("Error creating file: " + error);
-        Open(Window::Screen, path);
+        W(Window::Screen).OpenFile(path);
         host_.RefreshProjectTree();
         return -1;
     }
     if (name.empty()) RecordProposedName(made, true);
     const int entry = project_.AddFileWithState(path, true);
-    Open(Window::Screen, path);
+    W(Window::Screen).OpenFile(path);
     ShowActiveTab(Window::Screen);
     host_.ShowNodeTarget(switchTab, RowOfWindow(Window::Screen).treeNode);
     host_.RefreshProjectTree();

@@ -73,9 +73,6 @@ public:
     // The open dialog with a filter in the pipe form; true with the files chosen.
     virtual bool OpenFilesDialog(const std::string& title, const std::string& filter,
                                  std::vector<std::string>& files) = 0;
-    // `TLadderForm::OpenLadder` with the project (the other windows open
-    // through their `OpenFile`).
-    virtual void OpenLadder(const std::string& fileName) = 0;
     virtual void ShowNodeTarget(bool switchTab, int code) = 0;
     virtual void RefreshProjectTree() = 0;
     // The next rebuild of the tree expands "Documentation".
@@ -157,7 +154,6 @@ public:
 
 private:
     ChildWindowOps& W(Window w) const { return windows_.Of(w); }
-    void Open(Window w, const std::string& fileName);
     // The window's page change runs for the tab just opened.
     void ShowActiveTab(Window w);
     // The folder new files are made in: the temporary folder when it is

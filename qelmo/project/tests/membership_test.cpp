@@ -62,7 +62,6 @@ public:
         openChoices.pop_front();
         return !files.empty();
     }
-    void OpenLadder(const std::string& f) override { ladder->OpenFile(f); }
     void ShowNodeTarget(bool switchTab, int code) override {
         log.push_back("target " + std::to_string(code) + (switchTab ? " switch" : ""));
     }

@@ -67,18 +67,18 @@ public:
         return answer;
     }
 
-    void CompilersChanged() override { p_.resetProjectDefaults(); }
+    void CompilersChanged() override { p_.project->ResetProjectDefaults(); }
     const ScreenWindow* Screens() override { return screen_.Model(); }
-    QAction* ToolItem(int n) override { return p_.toolItem(n); }
+    QAction* ToolItem(int n) override { return p_.tools->ToolsMenuItem(n); }
     QAction* ToolsSeparator() override { return p_.toolsSeparator; }
     QAction* HelpItem() override { return p_.helpItem; }
     QMenu* LinksMenu() override { return p_.linksMenu; }
     void OpenWithDesktop(const std::string& target, const std::string& caption, const std::string& lead) override {
-        p_.desktop().Open(target, caption, lead);
+        p_.parts->Desktop().Open(target, caption, lead);
     }
     bool StartTool(const std::vector<std::string>& argv, const std::string& workFolder, const std::string& caption,
                    const std::string& lead) override {
-        return p_.desktop().Run(argv, workFolder, caption, lead);
+        return p_.parts->Desktop().Run(argv, workFolder, caption, lead);
     }
 
     ToolMacroValues EditorMacroValues() override {
@@ -140,7 +140,7 @@ public:
     bool ShowScreen(const std::string& setFile, int screen) override {
         ScreenWindowService& screens = screen_;
         auto shown = [&] { return screens.TabCount() > 0 && platform::path::sameFile(screens.GetFileName(0), setFile); };
-        if (!shown()) p_.files().OpenByKind(setFile);
+        if (!shown()) p_.parts->Files().OpenByKind(setFile);
         if (!shown()) return false;
         if (screen >= 1 && screen <= screens.TabCount()) screens.ActivateTab(screen - 1);
         return true;
@@ -150,7 +150,7 @@ public:
         QAction* save = p_.saveItem;
         if (save && save->isEnabled()) save->trigger();
     }
-    void ResetProjectDefaults() override { p_.resetProjectDefaults(); }
+    void ResetProjectDefaults() override { p_.project->ResetProjectDefaults(); }
     bool ProjectTreeSelection(int& node) const override {
         QTreeWidget* tree = p_.projectTree;
         QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
@@ -158,13 +158,13 @@ public:
         node = item->data(0, Qt::UserRole).toInt();
         return true;
     }
-    void RefreshProjectTree() override { p_.refreshProjectTree(); }
-    void SaveProjectIfNamed() override { p_.saveProjectIfNamed(); }
-    void SyncEditorEntryFlags() override { p_.syncEditorEntryFlags(); }
-    void SaveAllFiles() override { p_.files().SaveAllFiles(); }
+    void RefreshProjectTree() override { p_.project->RefreshProjectTree(); }
+    void SaveProjectIfNamed() override { p_.project->SaveProjectIfNamed(); }
+    void SyncEditorEntryFlags() override { p_.project->SyncEditorEntryFlags(); }
+    void SaveAllFiles() override { p_.parts->Files().SaveAllFiles(); }
     void SetBuildSummary(const std::string& text) override { frame_.SetStatus(2, platform::displayText(text)); }
     bool OutputPanelVisible() const override { return !p_.outputPanel->isHidden(); }
-    void ToggleOutputPanel() override { p_.toggleOutputPanel(); }
+    void ToggleOutputPanel() override { p_.layout->ToggleOutputPanel(); }
     int MessageRowCount() const override { return p_.messageList->topLevelItemCount(); }
     bool SelectedMessageRow(int& row, std::string& lineText) const override {
         QTreeWidgetItem* item = p_.messageList->currentItem();
@@ -178,7 +178,7 @@ public:
     void SelectView(qelmo::Window window) override { frame_.SelectWindow(window); }
 
 private:
-    TTextEditForm& Code() const { return p_.code(); }
+    TTextEditForm& Code() const { return p_.parts->CodeWindow(); }
     ShellFrame& frame_;
     IdeState& ide_;
     LadderWindowService& ladder_;

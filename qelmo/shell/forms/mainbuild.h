@@ -4,11 +4,11 @@
 // temporary folder.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "qelmo/build/forms/buildservice.h"
+#include "qelmo/shell/forms/mainservices.h"
 
 class QAction;
 class QMenu;
@@ -43,18 +43,13 @@ struct BuildPanels {
     QMenu* linksMenu = nullptr;
     QToolButton* buildButton = nullptr;
     QToolButton* compileButton = nullptr;
-    // The Tools menu's item n (1-based) as the menu holds it now.
-    std::function<QAction*(int n)> toolItem;
-    // The neighbours made after the build, asked for when they are used.
-    std::function<TTextEditForm&()> code;
-    std::function<FileCommands&()> files;
-    std::function<DesktopOpener&()> desktop;
-    // The main window's own steps the build asks for.
-    std::function<void()> resetProjectDefaults;
-    std::function<void()> refreshProjectTree;
-    std::function<void()> saveProjectIfNamed;
-    std::function<void()> syncEditorEntryFlags;
-    std::function<void()> toggleOutputPanel;
+    // The main window's services the build asks: the Tools menu's items,
+    // the Code window, the file commands and the desktop's programs, the
+    // project and the output panel.
+    ToolParts* tools = nullptr;
+    MainParts* parts = nullptr;
+    ProjectSteps* project = nullptr;
+    WindowLayout* layout = nullptr;
 };
 
 std::unique_ptr<BuildService> MakeMainBuild(ShellFrame& frame, IdeState& ide, LadderWindowService& ladder,

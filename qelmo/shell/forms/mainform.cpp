@@ -421,7 +421,7 @@ void TMainForm::InitMdiChilds() {
     documentServices_->Bind(files_.get());
     documents_->SetChangedListener([this] { ShowDocumentMarks(); });
     NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
-    membershipHost_ = std::make_unique<MembershipHostAdapter>(Frame(), Shared(), *documents_, *ladder_, MembershipLinks());
+    membershipHost_ = std::make_unique<MembershipHostAdapter>(Frame(), Shared(), *documents_, MembershipLinks());
     membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
                                                       NewFileDefaultName, *childWindows_, *membershipHost_);
     UpdateSaveCommands();

@@ -36,6 +36,7 @@
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/recentfiles.h"
+#include "qelmo/shell/forms/mainservices.h"
 #include "qelmo/shell/forms/shellframe.h"
 #include "qelmo/shell/toolbarinfo.h"
 #include "qelmo/editor/forms/editorhost.h"
@@ -126,11 +127,19 @@ struct MainFormSetup {
 // The gaps between the large tool buttons (empty spacers and bevel lines).
 enum class ToolGap { None, Spacer01, Spacer02, Spacer03, Spacer04, Spacer05, Spacer06, Bevel01, Bevel02, Bevel03, Count };
 
-// The state the hosts share (`IdeState`) and the frame they reach
-// (`ShellFrame`) are private bases: the window's own code names the state's
-// fields directly, and each host is handed those bases, the registry and its
-// own panels, never the window.
-class TMainForm : public QMainWindow, private IdeState, private ShellFrame {
+// The state the hosts share (`IdeState`), the frame they reach
+// (`ShellFrame`) and the services they ask (mainservices.h) are private
+// bases: the window's own code names the state's fields directly, and each
+// host is handed those bases it needs, the registry and its own panels,
+// never the window.
+class TMainForm : public QMainWindow,
+                  private IdeState,
+                  private ShellFrame,
+                  private ProjectSteps,
+                  private WindowLayout,
+                  private ToolParts,
+                  private MainParts,
+                  private ProgramSession {
     Q_OBJECT
 public:
     explicit TMainForm(MainFormSetup setup, QWidget* parent = nullptr);
@@ -152,7 +161,7 @@ public:
     std::string DialogFolder() const;
 
     ShellSettings& Settings() { return settings_; }
-    FileCommands& Files() { return *files_; }
+    FileCommands& Files() override { return *files_; }
     // Every document open in the windows, and the project's: the one list
     // that saving, closing and the marks of the title, the tab set and the
     // status bar read.
@@ -162,7 +171,7 @@ public:
     const std::string& ProgramDir() const { return programDir_; }
 
     // ---- Commands, items and neighbours ----
-    bool ToolbarShown() const;
+    bool ToolbarShown() const override;
 
     QAction* Action(MenuItem item) const;
     QMenu* Menu(MenuId menu) const;
@@ -171,8 +180,8 @@ public:
     // tool); null when there is none.
     QAction* NumberedItem(MenuId menu, CommandId command, int tag) const;
     // The palettes' buttons of a ladder tool and of a screen field kind.
-    QToolButton* PaletteButton(LadderTool tool) const;
-    QToolButton* FieldButton(const ScreenFieldKind& kind) const;
+    QToolButton* PaletteButton(LadderTool tool) const override;
+    QToolButton* FieldButton(const ScreenFieldKind& kind) const override;
     LadderWindowService& Ladder() { return *ladder_; }
     ScreenWindowService& Screen() { return *screen_; }
     BuildService& Build() { return *build_; }
@@ -183,38 +192,38 @@ public:
     void SelectWindow(Window window) override;
     // The child window in front, as the tab set names it; None while no tab is chosen.
     Window FrontWindow() const override;
-    void HideSaveButtons(bool hide);
+    void HideSaveButtons(bool hide) override;
     void MaximizeChildren();
-    void RefreshProjectTree();
+    void RefreshProjectTree() override;
     // The define table editor for a define kind; kind 7 the HMI definition.
     void OpenDefineTable(int kind);
-    void ShowProjectControls();
+    void ShowProjectControls() override;
     // The tool bar, the menus and the tab set as no project has them.
-    void ShowNoProjectControls();
+    void ShowNoProjectControls() override;
     // Closing a project: the project manager's pages as they start, the
     // watch list emptied and the monitor closed.
-    void ResetMonitorView();
-    void ResetProjectDefaults();
+    void ResetMonitorView() override;
+    void ResetProjectDefaults() override;
     std::string GetCurrentFolder() const { return CurrentFolder; }
     // Adds a file as the Code window's Add To Project does; its entry index.
-    int AddDocumentationFile(const std::string& file);
-    bool FindProjectFile(const std::string& name) const;
-    void AddRecentProject(const std::string& path);
-    void AddRecentFile(const std::string& path);
-    bool OpenProject(const std::string& fileName);
-    bool SaveProject(const std::string& fileName);
-    bool ReloadProject();
+    int AddDocumentationFile(const std::string& file) override;
+    bool FindProjectFile(const std::string& name) const override;
+    void AddRecentProject(const std::string& path) override;
+    void AddRecentFile(const std::string& path) override;
+    bool OpenProject(const std::string& fileName) override;
+    bool SaveProject(const std::string& fileName) override;
+    bool ReloadProject() override;
     // The text a save of the project would write into its file now (nothing is written).
-    std::string ProjectFileText();
+    std::string ProjectFileText() override;
     // Asks which of the modified files to save: 1 Save, 7 No, 2 Cancel.
-    int ShowSaveWindow(const SaveWindowContent& content);
+    int ShowSaveWindow(const SaveWindowContent& content) override;
     // Ends the program (File > Exit); the settings are kept as the window closes.
-    void Terminate();
+    void Terminate() override;
     // The project file written through the registry, when the project has a name.
-    bool SaveProjectIfNamed();
+    bool SaveProjectIfNamed() override;
     void SetStatus(int panel, const QString& text) override;
     // The monitor's value of an operand while it polls; none otherwise.
-    std::optional<std::string> LiveValue(const std::string& operand) const;
+    std::optional<std::string> LiveValue(const std::string& operand) const override;
     QString StatusText(int panel) const override;
     // The options' colour scheme and editor settings on the highlighters and
     // every open editor.
@@ -236,13 +245,13 @@ private:
     std::vector<std::pair<QToolButton*, QShortcut*>> buttonKeys_;
 
     // ---- Operations of the window's own code; the hosts reach them through
-    // the steps they are handed when they are made ----
+    // the services they are handed when they are made ----
     std::string DefaultOutput() const { return state_.DefaultOutput; }
     ProjectFileState& FileState() { return state_; }
     // The Code window itself; made by the start steps.
-    TTextEditForm& CodeWindow() { return *TextEditForm; }
+    TTextEditForm& CodeWindow() override { return *TextEditForm; }
     // The MDI area's sub-window that holds the Code window.
-    QMdiSubWindow* CodeSubWindow() const;
+    QMdiSubWindow* CodeSubWindow() const override;
     // Brings a child window in front as choosing its tab does; nothing while
     // it is there already, or before the tab set is made.
     void BringToFront(Window window) override;
@@ -254,66 +263,66 @@ private:
     // registry's, and panel 3 (the cursor) shows only the window in front.
     void SetWindowStatus(Window from, int panel, const QString& text) override;
     // The project manager shows the Ladder window's page.
-    void ShowLadderPage();
+    void ShowLadderPage() override;
     // Shows or hides the compiler output panel.
-    void ToggleOutputPanel();
+    void ToggleOutputPanel() override;
     // Shows or hides the project manager as its command does.
-    void ToggleProjectManager();
+    void ToggleProjectManager() override;
     // Shows or hides the tool bar as its command does.
-    void ToggleToolbar();
+    void ToggleToolbar() override;
     // The menu's check and the setting follow the Code window's sidebar
     // however it was shown or hidden.
-    void CodeSidebarShown(bool visible);
+    void CodeSidebarShown(bool visible) override;
     // The editor the search commands work on; null when no page is open.
-    void RememberSearchEditor(TFifSynEdit* editor);
+    void RememberSearchEditor(TFifSynEdit* editor) override;
     // The search-and-replace dialog's field with the focus while the dialog
     // is open; null otherwise.
-    QLineEdit* FocusedSearchField() const;
+    QLineEdit* FocusedSearchField() const override;
     // The Code tabs of project entries still to be copied into the project
     // folder take the modified flag the project keeps for them.
-    void SyncEditorEntryFlags();
+    void SyncEditorEntryFlags() override;
     // The value column of the project manager's grids takes the width left.
-    void FitProjectManagerGrids();
+    void FitProjectManagerGrids() override;
     // The tool bar's build buttons and the find and palette panels after them.
-    void LayOutToolBar();
+    void LayOutToolBar() override;
     // The arrow at the tool bar's right end, shown while the window is too
     // narrow for all of it; its menu holds what lies beyond the window's edge.
     void FitToolbarOverflow();
     void FillToolbarOverflowMenu();
     // Maximises a child window and leaves the one in front there.
-    void MaximizeBehind(QMdiSubWindow* sub);
-    void AlignProjectManager(bool force);
+    void MaximizeBehind(QMdiSubWindow* sub) override;
+    void AlignProjectManager(bool force) override;
     // The project manager's width, docked or floating.
-    void ProjManDockWidthTo(int width);
+    void ProjManDockWidthTo(int width) override;
     void ApplyBuildWindowLayout();
     // The next rebuild of the project tree expands its Documentation group.
-    void ExpandDocumentation() { ExpandDocumentationGroup = true; }
+    void ExpandDocumentation() override { ExpandDocumentationGroup = true; }
     // The absolute index of the first tree node with this text and picture; -1 none.
     int FindTreeNode(const QString& text, int image) const;
-    void ShowNodeTarget(bool switchTab, int code);
+    void ShowNodeTarget(bool switchTab, int code) override;
     // The HMI definition dialog of the screen subsystem.
     void OpenHMIDefinition();
     // The keys of a menu's items work (true) or wait for the menu to be
     // shown; the buttons' keys work while their buttons are shown.
     void MenuKeysActive(MenuId id, bool active);
     // Whether the project manager is shown.
-    bool ProjectManagerShown() const;
+    bool ProjectManagerShown() const override;
     void SetCurrentFolder(const std::string& folder) { CurrentFolder = folder; }
     // Opens a project file with the desktop's handler, a tab's text written first
     // for a file still in the temporary folder.
     void OpenInShell(const std::string& fileName, int entry);
     ProjectMembership& Membership() { return *membership_; }
-    bool FindProjectSourceFile(const std::string& name) const;
+    bool FindProjectSourceFile(const std::string& name) const override;
     void RefreshRecentProjectsMenu();
     void RefreshRecentFilesMenu();
     void RefreshRecentHints(bool store);
     void SaveSettings();
     // The window's own title (without the maximised child's caption).
-    void SetTitle(const std::string& title);
+    void SetTitle(const std::string& title) override;
     // The hint window over a property grid: the text at a point of the screen
     // until the hint timer fires, and "name  text" in status panel 1; an empty
     // text hides it. Nothing while the option NoShowProjManHints is on.
-    void ShowPropertyHint(const QString& name, const QString& text, const QPoint& at);
+    void ShowPropertyHint(const QString& name, const QString& text, const QPoint& at) override;
     // The editor settings the Code window reads, from the options.
     const EditorOptions& CodeEditorOptions() const override { return editorOptions_; }
     void UpdateEditorOptions();
@@ -321,7 +330,12 @@ private:
     void SelectCompiler();
     // Opens files with the desktop's program and says so when there is none
     // (mainproject.cpp).
-    DesktopOpener& Desktop();
+    DesktopOpener& Desktop() override;
+    // The services' steps that name one widget of the window (mainlinks.cpp).
+    bool CompileButtonVisible() const override;
+    QToolButton* LadderPointerButton() const override;
+    QAction* ToolsMenuItem(int n) const override;
+    void SetProjectManagerDockedWidth(int width) override;
 
     // ---- State (names as the settings and the other subsystems use them) ----
     // The project, the options and the folders are the base's: what the hosts get.
@@ -533,7 +547,7 @@ private:
     bool PageTabVisible(QWidget* page) const;
     void ApplyRecentMenu(const RecentMenu& menu, MenuId fileMenu, CommandId reopen);
     // A child window by its name in the one enumeration (None: the Code window).
-    ChildWindowOps& Child(Window window);
+    ChildWindowOps& Child(Window window) override;
     // A child window's widget (null for None), and the commands it serves
     // (None: the Code window's).
     QWidget* WindowWidget(Window window) const;
@@ -664,7 +678,7 @@ private:
     void KeepCopiesAndEnd(int sig);
     // The copies of every document with changes, and what they need besides.
     std::vector<RecoveryCopy> CopiesOfChanges(RecoveryExtras& extras);
-    bool AnswerPendingSignal();
+    bool AnswerPendingSignal() override;
     void StopAnsweringSignals();
     // While a dialog holds edits its document does not have yet: puts them
     // into it, or adds a note that says they were not kept.

@@ -46,17 +46,17 @@ void CodeHostAdapter::CodeWindowActivated() {
     p_.findPanel->show();
     p_.screenPalette->hide();
     p_.ladderPalette->hide();
-    p_.layOutToolBar();
+    p_.layout->LayOutToolBar();
 }
 
-void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) { p_.rememberSearchEditor(editor); }
+void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) { p_.parts->RememberSearchEditor(editor); }
 
 void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
     // The items' tags are their LanguageMenuItem.
     for (QAction* a : p_.languageMenu->actions()) a->setChecked(a->data().toInt() == item);
 }
 
-void CodeHostAdapter::StoreSidebarVisibility(bool visible) { p_.sidebarShown(visible); }
+void CodeHostAdapter::StoreSidebarVisibility(bool visible) { p_.layout->CodeSidebarShown(visible); }
 QString CodeHostAdapter::ApplicationTitle() const { return platform::toQString(kApplicationTitle); }
 bool CodeHostAdapter::StartFailed() const { return frame_.StartFailed(); }
 const EditorOptions& CodeHostAdapter::Options() const { return frame_.CodeEditorOptions(); }
@@ -67,8 +67,8 @@ QString CodeHostAdapter::ShortenPath(const std::string& path, int limit) const {
     return platform::toQString(qelmo::ShortenPath(path, limit));
 }
 
-bool CodeHostAdapter::IsFileToCopyIntoProject(const std::string& f) { return p_.isFileToCopyIntoProject(f); }
-bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return p_.isProjectSourceFile(f); }
+bool CodeHostAdapter::IsFileToCopyIntoProject(const std::string& f) { return p_.parts->Files().IsFileToCopyIntoProject(f); }
+bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return p_.project->FindProjectSourceFile(f); }
 ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return p_.closedFiles; }
 std::string CodeHostAdapter::ConfigFolder() const { return p_.configFolder; }
 bool CodeHostAdapter::HintCategoryOn(int category) const {
@@ -77,15 +77,15 @@ bool CodeHostAdapter::HintCategoryOn(int category) const {
 void CodeHostAdapter::SetHintCategoryOn(int category, bool on) {
     if (ide_.Project) ide_.Project->SetSearchCategoryChecked(category, on ? 1 : 0);
 }
-bool CodeHostAdapter::IsProjectFile(const std::string& fileName) const { return p_.isProjectFile(fileName); }
-void CodeHostAdapter::AddFileToProject(const std::string& fileName) { p_.addToProject(fileName); }
+bool CodeHostAdapter::IsProjectFile(const std::string& fileName) const { return p_.project->FindProjectFile(fileName); }
+void CodeHostAdapter::AddFileToProject(const std::string& fileName) { p_.project->AddDocumentationFile(fileName); }
 // The desktop's program shows the page; a failure, also one that comes when
 // it has ended, is said there.
 bool CodeHostAdapter::OpenWithDesktop(const std::string& fileName, std::string& /*error*/) {
-    p_.desktop().Open(fileName, "View In Web Browser");
+    p_.parts->Desktop().Open(fileName, "View In Web Browser");
     return true;
 }
-QLineEdit* CodeHostAdapter::FocusedSearchField() const { return p_.focusedSearchField(); }
+QLineEdit* CodeHostAdapter::FocusedSearchField() const { return p_.parts->FocusedSearchField(); }
 
 void CodeHostAdapter::KeepCutText(const std::string& text) { p_.cutText->setText(platform::toQString(text)); }
 
@@ -140,7 +140,7 @@ void CodeWindowOps::EndTabBatch() { c_.EndPageBatch(); }
 
 MessageBoxService& FilesHostAdapter::Messages() { return frame_.Messages(); }
 
-int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) { return p_.showSaveWindow(content); }
+int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) { return p_.session->ShowSaveWindow(content); }
 
 bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>& files) {
     return frame_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj|Qelmo Screens|*.qfm",
@@ -152,36 +152,36 @@ bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return frame_.Dial
 bool FilesHostAdapter::SaveFileDialog(std::string& name) { return frame_.Dialogs().SaveFileDialog(name); }
 Window FilesHostAdapter::FrontWindow() const { return frame_.FrontWindow(); }
 void FilesHostAdapter::SelectWindow(Window window) { frame_.BringToFront(window); }
-void FilesHostAdapter::HideSaveButtons(bool hide) { p_.hideSaveButtons(hide); }
-bool FilesHostAdapter::CompileButtonVisible() const { return p_.compileButtonVisible(); }
-void FilesHostAdapter::RefreshProjectTree() { p_.refreshProjectTree(); }
+void FilesHostAdapter::HideSaveButtons(bool hide) { p_.layout->HideSaveButtons(hide); }
+bool FilesHostAdapter::CompileButtonVisible() const { return p_.layout->CompileButtonVisible(); }
+void FilesHostAdapter::RefreshProjectTree() { p_.project->RefreshProjectTree(); }
 void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { frame_.SetStatus(panel, platform::displayText(t)); }
-void FilesHostAdapter::SetCaption(const std::string& caption) { p_.setCaption(caption); }
+void FilesHostAdapter::SetCaption(const std::string& caption) { p_.layout->SetTitle(caption); }
 std::string FilesHostAdapter::GetCurrentFolder() const { return ide_.CurrentFolder; }
-void FilesHostAdapter::StoreProjManOn() { *p_.projManOn = p_.projectManagerShown(); }
-void FilesHostAdapter::ResetMonitorView() { p_.resetMonitorView(); }
+void FilesHostAdapter::StoreProjManOn() { *p_.projManOn = p_.layout->ProjectManagerShown(); }
+void FilesHostAdapter::ResetMonitorView() { p_.project->ResetMonitorView(); }
 
 void FilesHostAdapter::ShowNoProjectControls() {
-    p_.code().EditorPageControlChange();
-    p_.showNoProjectControls();
+    p_.parts->CodeWindow().EditorPageControlChange();
+    p_.layout->ShowNoProjectControls();
 }
 
 void FilesHostAdapter::ShowProjectControls() {
-    p_.code().EditorPageControlChange();
-    p_.showProjectControls();
+    p_.parts->CodeWindow().EditorPageControlChange();
+    p_.layout->ShowProjectControls();
 }
 
-void FilesHostAdapter::Terminate() { p_.terminate(); }
-bool FilesHostAdapter::OpenProject(const std::string& f) { return p_.openProject(f); }
-bool FilesHostAdapter::SaveProject(const std::string& f) { return p_.saveProject(f); }
-bool FilesHostAdapter::ReloadProject() { return p_.reloadProject(); }
+void FilesHostAdapter::Terminate() { p_.session->Terminate(); }
+bool FilesHostAdapter::OpenProject(const std::string& f) { return p_.project->OpenProject(f); }
+bool FilesHostAdapter::SaveProject(const std::string& f) { return p_.project->SaveProject(f); }
+bool FilesHostAdapter::ReloadProject() { return p_.project->ReloadProject(); }
 bool FilesHostAdapter::ProjectFileText(std::string& bytes) {
-    bytes = p_.projectFileText();
+    bytes = p_.project->ProjectFileText();
     return true;
 }
-void FilesHostAdapter::AddRecentProject(const std::string& p) { p_.addRecentProject(p); }
-void FilesHostAdapter::AddRecentFile(const std::string& p) { p_.addRecentFile(p); }
-bool FilesHostAdapter::AnswerPendingSignal() { return p_.answerPendingSignal && p_.answerPendingSignal(); }
+void FilesHostAdapter::AddRecentProject(const std::string& p) { p_.project->AddRecentProject(p); }
+void FilesHostAdapter::AddRecentFile(const std::string& p) { p_.project->AddRecentFile(p); }
+bool FilesHostAdapter::AnswerPendingSignal() { return p_.session->AnswerPendingSignal(); }
 
 // ---- The project file's workspace --------------------------------------------------------------
 
@@ -255,15 +255,15 @@ int WorkspaceAdapter::ProjectManagerPage() const { return p_.projectPages->curre
 
 void WorkspaceAdapter::ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) {
     QDockWidget* d = p_.projectManager;
-    if (d->isHidden() == p.visible) p_.toggleProjectManager();
+    if (d->isHidden() == p.visible) p_.layout->ToggleProjectManager();
     if (d->isFloating() && p.docked) {
         d->setFloating(false);
-        if (p.w > 0) p_.projectManagerWidth(p.w);
+        if (p.w > 0) p_.layout->ProjManDockWidthTo(p.w);
     } else if (!d->isFloating() && !p.docked) {
         d->setFloating(true);
         d->setGeometry(p.x, p.y, std::max(p.w, 60), std::max(p.h, 60));
     } else if (p.w > 0) {
-        p_.projectManagerWidth(p.w);
+        p_.layout->ProjManDockWidthTo(p.w);
     }
 }
 
@@ -277,29 +277,29 @@ void WorkspaceAdapter::SetAlignMenuChecks(bool left) {
     p_.dockRight->setChecked(!left);
 }
 
-void WorkspaceAdapter::AlignProjectManager(bool) { p_.alignProjectManager(); }
-bool WorkspaceAdapter::ToolbarVisible() const { return p_.toolbarShown(); }
+void WorkspaceAdapter::AlignProjectManager(bool) { p_.layout->AlignProjectManager(false); }
+bool WorkspaceAdapter::ToolbarVisible() const { return p_.layout->ToolbarShown(); }
 
 void WorkspaceAdapter::SetToolbarVisible(bool visible) {
-    if (visible != p_.toolbarShown()) p_.toggleToolbar();
+    if (visible != p_.layout->ToolbarShown()) p_.layout->ToggleToolbar();
 }
 
 int WorkspaceAdapter::CodeWindowState() const {
-    QMdiSubWindow* sub = p_.codeSubWindow();
+    QMdiSubWindow* sub = p_.layout->CodeSubWindow();
     if (!sub) return 0;
     return sub->isMaximized() ? 2 : sub->isMinimized() ? 1 : 0;
 }
 
 void WorkspaceAdapter::SetCodeWindowState(int state) {
-    QMdiSubWindow* sub = p_.codeSubWindow();
+    QMdiSubWindow* sub = p_.layout->CodeSubWindow();
     if (!sub) return;
-    if (state == 2) p_.maximizeBehind(sub);
+    if (state == 2) p_.layout->MaximizeBehind(sub);
     else if (state == 1) sub->showMinimized();
     else sub->showNormal();
 }
 
 void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
-    QMdiSubWindow* sub = p_.codeSubWindow();
+    QMdiSubWindow* sub = p_.layout->CodeSubWindow();
     QRect r = sub ? sub->geometry() : QRect();
     l = r.x();
     t = r.y();
@@ -308,20 +308,20 @@ void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
 }
 
 void WorkspaceAdapter::SetCodeWindowBounds(int l, int t, int w, int h) {
-    QMdiSubWindow* sub = p_.codeSubWindow();
+    QMdiSubWindow* sub = p_.layout->CodeSubWindow();
     if (sub && w > 0 && h > 0 && !sub->isMaximized()) sub->setGeometry(l, t, w, h);
 }
 
-void WorkspaceAdapter::AddRecentProject(const std::string& p) { p_.addRecentProject(p); }
+void WorkspaceAdapter::AddRecentProject(const std::string& p) { p_.project->AddRecentProject(p); }
 void WorkspaceAdapter::SetCurrentFolder(const std::string& folder) { ide_.CurrentFolder = folder; }
 void WorkspaceAdapter::ApplyEditorOptions() { Code().Commands().ApplyEditorOptions(nullptr); }
-void WorkspaceAdapter::RefreshProjectTree() { p_.refreshProjectTree(); }
+void WorkspaceAdapter::RefreshProjectTree() { p_.project->RefreshProjectTree(); }
 // The project keeps its code-hint flags by the Code window's hint files.
 std::vector<std::string> WorkspaceAdapter::CodeHintFiles() const {
     return Code().Hints().HintFileNames;
 }
-void WorkspaceAdapter::ShowProjectControls() { p_.showProjectControls(); }
-void WorkspaceAdapter::SetCaption(const std::string& caption) { p_.setCaption(caption); }
+void WorkspaceAdapter::ShowProjectControls() { p_.layout->ShowProjectControls(); }
+void WorkspaceAdapter::SetCaption(const std::string& caption) { p_.layout->SetTitle(caption); }
 void WorkspaceAdapter::SetStatusText(const std::string& text) { frame_.SetStatus(2, platform::displayText(text)); }
 
 void WorkspaceAdapter::SetBusyCursor(bool busy) {

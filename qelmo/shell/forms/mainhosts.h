@@ -3,11 +3,11 @@
 // see it, the file commands' host, the project file's workspace, the
 // membership commands' host, and the tool bar for the large/small button
 // record. Each host is handed the frame (`ShellFrame`), the state, the
-// registry and its own panels and steps when it is made, never the window.
+// registry, its own panels and the few of the window's services
+// (mainservices.h) it asks when it is made, never the window.
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <string>
 
 #include "qelmo/editor/forms/editorhost.h"
@@ -16,6 +16,7 @@
 #include "qelmo/project/childwindow.h"
 #include "qelmo/project/membership.h"
 #include "qelmo/shell/filecommands.h"
+#include "qelmo/shell/forms/mainservices.h"
 #include "qelmo/shell/toolbarinfo.h"
 
 class QAction;
@@ -47,16 +48,10 @@ struct CodeWindowPanels {
     QMenu* languageMenu = nullptr;     // Syntax Highlighting, whose items' tags are their LanguageMenuItem
     std::string configFolder;          // the program's config folder, with its separator at the end
     ClosedFileList* closedFiles = nullptr;  // the project's record of the files closed
-    // The main window's steps the Code window asks for.
-    std::function<void()> layOutToolBar;
-    std::function<void(TFifSynEdit* editor)> rememberSearchEditor;
-    std::function<void(bool visible)> sidebarShown;
-    std::function<bool(const std::string& fileName)> isFileToCopyIntoProject;
-    std::function<bool(const std::string& fileName)> isProjectSourceFile;
-    std::function<bool(const std::string& fileName)> isProjectFile;
-    std::function<void(const std::string& fileName)> addToProject;
-    std::function<DesktopOpener&()> desktop;
-    std::function<QLineEdit*()> focusedSearchField;  // the search dialog's, while it is open
+    // The main window's services the Code window asks.
+    WindowLayout* layout = nullptr;
+    ProjectSteps* project = nullptr;
+    MainParts* parts = nullptr;
 };
 
 class CodeHostAdapter : public TextEditHost {
@@ -138,28 +133,13 @@ private:
     TTextEditForm& c_;
 };
 
-// The main window's steps the file commands ask for; the parts they name
-// are made after the host, so each is reached when it is used.
+// The main window's services the file commands ask.
 struct FilesPanels {
-    std::function<int(const SaveWindowContent& content)> showSaveWindow;  // 1 Save, 7 No, 2 Cancel
-    std::function<void(bool hide)> hideSaveButtons;
-    std::function<bool()> compileButtonVisible;
-    std::function<void()> refreshProjectTree;
-    std::function<void(const std::string& caption)> setCaption;
-    std::function<bool()> projectManagerShown;
-    bool* projManOn = nullptr;  // the setting that keeps it
-    std::function<void()> resetMonitorView;
-    std::function<TTextEditForm&()> code;
-    std::function<void()> showNoProjectControls;
-    std::function<void()> showProjectControls;
-    std::function<void()> terminate;
-    std::function<bool(const std::string& fileName)> openProject;
-    std::function<bool(const std::string& fileName)> saveProject;
-    std::function<bool()> reloadProject;
-    std::function<std::string()> projectFileText;
-    std::function<void(const std::string& path)> addRecentProject;
-    std::function<void(const std::string& path)> addRecentFile;
-    std::function<bool()> answerPendingSignal;
+    bool* projManOn = nullptr;  // the setting that keeps whether the project manager is shown
+    ProjectSteps* project = nullptr;
+    WindowLayout* layout = nullptr;
+    MainParts* parts = nullptr;
+    ProgramSession* session = nullptr;
 };
 
 class FilesHostAdapter : public FileCommandsHost {
@@ -206,18 +186,9 @@ struct WorkspacePanels {
     TProjectOptionsForm* projectOptions = nullptr;  // keeps the reopen value
     QAction* dockLeft = nullptr;                    // the menu's two sides of the project manager
     QAction* dockRight = nullptr;
-    // The main window's steps the project file asks for.
-    std::function<void()> toggleProjectManager;
-    std::function<void(int width)> projectManagerWidth;  // docked or floating
-    std::function<void()> alignProjectManager;
-    std::function<bool()> toolbarShown;
-    std::function<void()> toggleToolbar;
-    std::function<QMdiSubWindow*()> codeSubWindow;  // the MDI area's sub-window of the Code window
-    std::function<void(QMdiSubWindow* sub)> maximizeBehind;  // the window in front stays there
-    std::function<void(const std::string& path)> addRecentProject;
-    std::function<void()> refreshProjectTree;
-    std::function<void()> showProjectControls;
-    std::function<void(const std::string& caption)> setCaption;
+    // The main window's services the project file asks.
+    WindowLayout* layout = nullptr;
+    ProjectSteps* project = nullptr;
 };
 
 class WorkspaceAdapter : public ProjectWorkspace {
@@ -279,28 +250,23 @@ private:
     const WorkspacePanels p_;
 };
 
-// The main window's steps the membership commands ask for.
+// The main window's parts and services the membership commands ask.
 struct MembershipPanels {
     TNewFile* newFile = nullptr;  // the dialog that asks a new file's name
-    std::function<void(bool switchTab, int code)> showNodeTarget;
-    std::function<void()> refreshProjectTree;
-    std::function<void()> expandDocumentation;  // at the tree's next rebuild
-    std::function<bool()> saveProjectIfNamed;
-    std::function<void()> projectChanged;
-    std::function<void(const std::string& path)> addRecentFile;
+    ProjectSteps* project = nullptr;
+    MainParts* parts = nullptr;
 };
 
 // (mainproject.cpp)
 class MembershipHostAdapter : public MembershipHost {
 public:
     MembershipHostAdapter(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents,
-                          LadderWindowService& ladder, const MembershipPanels& panels)
-        : frame_(frame), ide_(ide), documents_(documents), ladder_(ladder), p_(panels) {}
+                          const MembershipPanels& panels)
+        : frame_(frame), ide_(ide), documents_(documents), p_(panels) {}
     MessageBoxService& Messages() override;
     bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, const std::string& extension,
                         std::string& name) override;
     bool OpenFilesDialog(const std::string& title, const std::string& filter, std::vector<std::string>& files) override;
-    void OpenLadder(const std::string& fileName) override;
     void ShowNodeTarget(bool switchTab, int code) override;
     void RefreshProjectTree() override;
     void ExpandDocumentation() override;
@@ -315,7 +281,6 @@ private:
     ShellFrame& frame_;
     const IdeState& ide_;
     DocumentRegistry& documents_;
-    LadderWindowService& ladder_;
     const MembershipPanels p_;
 };
 

@@ -57,25 +57,25 @@ public:
     QColor MarginColour() const override { return frame_.CodeEditorOptions().MarginColour; }
 
     void ShowWindow() override { frame_.BringToFront(Window::Ladder); }
-    void ShowLadderPage() override { p_.showLadderPage(); }
+    void ShowLadderPage() override { p_.layout->ShowLadderPage(); }
     void ReportReadErrors(const std::string& report) override {
         auto* compiler = ide_.Project ? dynamic_cast<VeskCompiler*>(ide_.Project->Compiler.get()) : nullptr;
         if (!compiler) return;
         int warnings = 0, errors = 0;
         compiler->ParseOutput(report, warnings, errors);
     }
-    std::optional<std::string> LiveValue(const std::string& operand) override { return p_.liveValue(operand); }
+    std::optional<std::string> LiveValue(const std::string& operand) override { return p_.parts->LiveValue(operand); }
     void ClickPaletteButton(LadderTool tool) override {
-        QToolButton* b = p_.paletteButton(tool);
+        QToolButton* b = p_.tools->PaletteButton(tool);
         if (b && b->isEnabled()) b->click();
     }
     void PressPointerButton() override {
-        if (QToolButton* b = p_.pointerButton()) b->setChecked(true);
+        if (QToolButton* b = p_.tools->LadderPointerButton()) b->setChecked(true);
     }
     int ExecDialog(QDialog& dialog) override { return frame_.Dialogs().ExecDialog(dialog); }
-    void RelayoutProjectManager() override { p_.fitProjectManagerGrids(); }
+    void RelayoutProjectManager() override { p_.layout->FitProjectManagerGrids(); }
     void ShowPropertyHint(const std::string& name, const std::string& text, const QPoint& at) override {
-        p_.showPropertyHint(platform::toQString(name), platform::toQString(text), at);
+        p_.layout->ShowPropertyHint(platform::toQString(name), platform::toQString(text), at);
     }
 
 private:

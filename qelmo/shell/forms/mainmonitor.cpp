@@ -12,6 +12,7 @@
 #include "qelmo/ladder/forms/ladderservice.h"
 #include "qelmo/project/childwindow.h"
 #include "qelmo/project/window.h"
+#include "qelmo/shell/forms/shellframe.h"
 #include "qelmo/shell/idestate.h"
 #include "qelmo/shell/optionsdialog.h"
 
@@ -32,7 +33,7 @@ public:
     MonitorContext context() const override {
         MonitorContext c;
         for (int t = 0; t < ladder_.TabCount(); ++t) c.ladderFiles.push_back(ladder_.GetFileName(t));
-        ChildWindowOps& code = p_.child(Window::Code);
+        ChildWindowOps& code = p_.parts->Child(Window::Code);
         for (int t = 0; t < code.TabCount(); ++t) c.codeFiles.push_back(code.GetFileName(t));
         int active = code.ActiveTab();
         if (active >= 0) c.activeCodeCaption = platform::path::fileName(code.GetFileName(active));
@@ -55,7 +56,7 @@ public:
         DefineLookups lookups(*ide_.Project, nullptr);
         return MonitorDefineNames(lookups, kind);
     }
-    void setStatusText(int panel, const std::string& text) override { p_.setStatus(panel, platform::toQString(text)); }
+    void setStatusText(int panel, const std::string& text) override { p_.frame->SetStatus(panel, platform::toQString(text)); }
     void setLed(bool connected) override {
         p_.led->setStyleSheet(QString("background-color: %1; border-radius: 8px; border: 1px solid black;")
                                        .arg(connected ? "lime" : "green"));
@@ -82,7 +83,7 @@ public:
     void refreshLadder() override { ladder_.Repaint(); }
     void showMonitorPageOnly() override {
         p_.projectManager->show();
-        p_.setProjectManagerWidth(kMonitorOnlyPanelWidth);
+        p_.layout->SetProjectManagerDockedWidth(kMonitorOnlyPanelWidth);
         for (QWidget* page : {p_.screenPage, p_.ladderPage, p_.projectPage}) {
             int i = p_.pages->indexOf(page);
             if (i >= 0) p_.pages->setTabVisible(i, false);

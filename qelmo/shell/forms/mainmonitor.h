@@ -3,11 +3,10 @@
 // open Code and Ladder tabs.
 #pragma once
 
-#include <QString>
-#include <functional>
 #include <memory>
 
 #include "qelmo/monitor/forms/monitorservice.h"
+#include "qelmo/shell/forms/mainservices.h"
 #include "qelmo/project/window.h"
 
 class QDockWidget;
@@ -20,6 +19,7 @@ namespace qelmo {
 
 class ChildWindowOps;
 class LadderWindowService;
+class ShellFrame;
 struct IdeState;
 
 // The main window's widgets the monitor works on.
@@ -32,13 +32,12 @@ struct MonitorPanels {
     QWidget* monitorPage = nullptr;  // the watch list's page
     QFrame* led = nullptr;           // lit while the controller answers
     QTimer* pollTimer = nullptr;
-    // The status bar's panel texts.
-    std::function<void(int panel, const QString& text)> setStatus;
-    // The project manager's docked width.
-    std::function<void(int width)> setProjectManagerWidth;
-    // A child window's tabs; asked only while the monitor runs, once the
-    // windows are made.
-    std::function<ChildWindowOps&(Window window)> child;
+    // The status bar's panel texts, the project manager's docked width and
+    // the child windows' tabs (asked only while the monitor runs, once the
+    // windows are made).
+    ShellFrame* frame = nullptr;
+    WindowLayout* layout = nullptr;
+    MainParts* parts = nullptr;
 };
 
 // The Ladder window's cells show the watched values; the message boxes and

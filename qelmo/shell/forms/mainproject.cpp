@@ -71,16 +71,15 @@ bool MembershipHostAdapter::OpenFilesDialog(const std::string& title, const std:
                                             files);
 }
 
-void MembershipHostAdapter::OpenLadder(const std::string& fileName) { ladder_.OpenLadder(*ide_.Project, fileName); }
-void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { p_.showNodeTarget(switchTab, code); }
-void MembershipHostAdapter::RefreshProjectTree() { p_.refreshProjectTree(); }
-void MembershipHostAdapter::ExpandDocumentation() { p_.expandDocumentation(); }
-bool MembershipHostAdapter::SaveProjectIfNamed() { return p_.saveProjectIfNamed(); }
-void MembershipHostAdapter::ProjectChanged() { p_.projectChanged(); }
+void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { p_.project->ShowNodeTarget(switchTab, code); }
+void MembershipHostAdapter::RefreshProjectTree() { p_.project->RefreshProjectTree(); }
+void MembershipHostAdapter::ExpandDocumentation() { p_.project->ExpandDocumentation(); }
+bool MembershipHostAdapter::SaveProjectIfNamed() { return p_.project->SaveProjectIfNamed(); }
+void MembershipHostAdapter::ProjectChanged() { p_.parts->Files().ProjectChanged(); }
 bool MembershipHostAdapter::CloseDocuments(const std::vector<Document*>& documents) {
     return documents_.Leave(documents, Leaving::One);
 }
-void MembershipHostAdapter::AddRecentFile(const std::string& path) { p_.addRecentFile(path); }
+void MembershipHostAdapter::AddRecentFile(const std::string& path) { p_.project->AddRecentFile(path); }
 std::string MembershipHostAdapter::TempFolder() const { return ide_.TempFolder; }
 std::string MembershipHostAdapter::CurrentFolder() const { return ide_.CurrentFolder; }
 

@@ -9,6 +9,7 @@
 #include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
 #include "qelmo/project/codeblocks.h"
+#include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/forms/shellframe.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/idestate.h"
@@ -86,7 +87,7 @@ public:
 
     const ScreenFieldKind* PaletteKind() const override {
         for (const ScreenFieldKind& kind : ScreenFieldKinds())
-            if (QToolButton* b = p_.fieldButton(kind); kind.MadeByEditor() && b && b->isChecked()) return &kind;
+            if (QToolButton* b = p_.tools->FieldButton(kind); kind.MadeByEditor() && b && b->isChecked()) return &kind;
         return nullptr;
     }
 
@@ -107,8 +108,8 @@ public:
     }
 
     DocumentRegistry& Documents() override { return documents_; }
-    int MoveScreenIntoProject(const std::string& f) override { return p_.moveIntoProject(f); }
-    void ProjectEntriesChanged() override { p_.refreshProjectTree(); }
+    int MoveScreenIntoProject(const std::string& f) override { return p_.parts->Files().MoveNameIntoProjectFolder(f); }
+    void ProjectEntriesChanged() override { p_.project->RefreshProjectTree(); }
     std::string TempFolder() const override { return ide_.TempFolder; }
     bool PathInCaption() const override { return ide_.Options && ide_.Options->CodeWindowTitle; }
     std::string ShortenPath(const std::string& path, int limit) const override {

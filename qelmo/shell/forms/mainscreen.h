@@ -3,11 +3,11 @@
 // rules, the define picker and the dialogs.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "qelmo/hmi/forms/screenservice.h"
+#include "qelmo/shell/forms/mainservices.h"
 
 class QToolButton;
 class QWidget;
@@ -19,14 +19,14 @@ class ShellFrame;
 struct IdeState;
 struct ScreenFieldKind;
 
-// The main window's parts the Screen window reaches; those made after the
-// window are asked for when they are used.
+// The main window's parts and services the Screen window asks: the screen
+// palette's buttons, the file commands (a screen set written outside the
+// project folder moves into it) and the project tree.
 struct ScreenPanels {
-    QWidget* dialogParent = nullptr;                                      // the define picker's parent
-    std::function<QToolButton*(const ScreenFieldKind& kind)> fieldButton;  // the screen palette's buttons
-    // A screen set written outside the project folder moves into it; its entry index.
-    std::function<int(const std::string& file)> moveIntoProject;
-    std::function<void()> refreshProjectTree;
+    QWidget* dialogParent = nullptr;  // the define picker's parent
+    ToolParts* tools = nullptr;
+    MainParts* parts = nullptr;
+    ProjectSteps* project = nullptr;
 };
 
 std::unique_ptr<ScreenWindowService> MakeMainScreen(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents,
