@@ -40,58 +40,167 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layers  # noqa: E402
 
 TEXT_TYPES = 'hasAnyName("QString", "QStringView", "QLatin1String", "QByteArray", "basic_string", "basic_string_view")'
-SETTERS = '"setWindowTitle", "setTabText", "setText", "setObjectName", "setTitle"'
-MATCHERS = f'''
+SETTERS = '"setWindowTitle", "setTabText", "setText", "setObjectName", "setTitle", "setToolTip", "setStatusTip", "setWhatsThis"'
+# The texts a widget, an action or an item shows or names a thing by, and
+# the properties that read them by name (`property("objectName")`).
+SHOWN = f"""cxxMemberCallExpr(anyOf(
+    callee(cxxMethodDecl(hasAnyName("tabText", "tabToolTip", "tabWhatsThis"),
+                         ofClass(isSameOrDerivedFrom(hasAnyName("QTabBar", "QTabWidget"))))),
+    callee(cxxMethodDecl(hasAnyName("windowTitle", "windowIconText", "toolTip", "statusTip", "whatsThis",
+                                    "accessibleName", "accessibleDescription"), ofClass(isSameOrDerivedFrom("QWidget")))),
+    callee(cxxMethodDecl(hasName("objectName"), ofClass(isSameOrDerivedFrom("QObject")))),
+    callee(cxxMethodDecl(hasAnyName("text", "iconText", "toolTip", "statusTip", "whatsThis"),
+                         ofClass(isSameOrDerivedFrom(hasAnyName("QAction", "QAbstractButton", "QLabel", "QTreeWidgetItem",
+                                                                "QListWidgetItem", "QTableWidgetItem", "QStandardItem"))))),
+    callee(cxxMethodDecl(hasName("title"), ofClass(isSameOrDerivedFrom(hasAnyName("QMenu", "QGroupBox"))))),
+    allOf(callee(cxxMethodDecl(hasName("data"), ofClass(hasAnyName("QModelIndex", "QPersistentModelIndex", "QTreeWidgetItem",
+                                                                   "QListWidgetItem", "QTableWidgetItem", "QStandardItem")))),
+          hasAnyArgument(ignoringImplicit(anyOf(cxxDefaultArgExpr(), declRefExpr(to(enumConstantDecl(hasAnyName(
+              "DisplayRole", "ToolTipRole", "StatusTipRole", "WhatsThisRole")))))))),
+    allOf(callee(cxxMethodDecl(hasName("property"), ofClass(isSameOrDerivedFrom("QObject")))),
+          hasArgument(0, ignoringImplicit(stringLiteral().bind("property")))),
+    callee(cxxMethodDecl(matchesName("TabText$")))))"""
+# The properties that hold a shown text or a name: a `property` call with
+# any other literal reads data the program keeps on the object.
+SHOWN_PROPERTIES = {'objectName', 'windowTitle', 'windowIconText', 'text', 'iconText', 'title', 'toolTip', 'statusTip',
+                    'whatsThis', 'accessibleName', 'accessibleDescription'}
+COMPARISONS = '"==", "!=", "<", ">", "<=", ">=", "<=>"'
+# Calls that search or compare with their object or any argument; those
+# that look a key up with an argument; free functions that compare or search.
+SEARCHES = ('"contains", "startsWith", "endsWith", "indexOf", "lastIndexOf", "compare", "localeAwareCompare", "find", '
+            '"rfind", "starts_with", "ends_with", "find_first_of", "count", "at"')
+LOOKUPS = ('"value", "constFind", "take", "remove", "removeAll", "removeOne", "key", "keys", "lowerBound", "upperBound", '
+           '"lower_bound", "upper_bound", "equal_range", "filter"')
+ALGORITHMS = ('"Contains", "EqualNoCase", "equalNoCase", "strcmp", "strncmp", "strcasecmp", "::std::find", "::std::find_if", '
+              '"::std::find_if_not", "::std::any_of", "::std::all_of", "::std::none_of", "::std::count", "::std::count_if", '
+              '"::std::equal", "::std::search", "::std::mismatch", "::std::lower_bound", "::std::upper_bound", '
+              '"::std::binary_search", "::std::equal_range", "::std::partition", "::std::stable_partition", '
+              '"::std::remove", "::std::remove_if"')
+# The containers a text is kept in.
+CONTAINERS = ('hasAnyName("QList", "QVector", "QSet", "QHash", "QMap", "QMultiHash", "QMultiMap", "vector", "list", '
+              '"deque", "array", "set", "map", "multimap", "unordered_set", "unordered_map", "optional", "pair", "tuple")')
+# Calls that put a value into a container.
+INSERTS = ('"append", "prepend", "push_back", "push_front", "emplace_back", "emplace_front", "emplace", "insert", '
+           '"insert_or_assign", "try_emplace", "assign", "fill", "replace"')
+# A text flows, into a decision or one step further (a parameter, a
+# variable, a member, a container, what a function returns): the shown
+# texts and what earlier rounds found holding one (`tainted`), nested at any
+# depth (through `toStdString`, `platform::fromQString`, `+` ...). `NP` is
+# the flow less the parameters, which gives a function's result.
+FLOW = """let srcNP expr(anyOf(shown, {keyed}))
+let heldNP declRefExpr(to(varDecl(hasType(textish), hasInitializer(expr(anyOf(srcNP, hasDescendant(srcNP)))))))
+let flowsNP expr(anyOf(srcNP, heldNP, hasDescendant(srcNP), hasDescendant(heldNP)))
+let src expr(anyOf(srcNP, {params}))
+let held declRefExpr(to(varDecl(hasType(textish), hasInitializer(expr(anyOf(src, hasDescendant(src)))))))
+let flows expr(anyOf(src, held, hasDescendant(src), hasDescendant(held)))"""
+MATCHERS = f"""
 set output diag
 set bind-root false
-let shown cxxMemberCallExpr(anyOf(
-    callee(cxxMethodDecl(hasName("tabText"), ofClass(isSameOrDerivedFrom(hasAnyName("QTabBar", "QTabWidget"))))),
-    callee(cxxMethodDecl(hasAnyName("windowTitle", "windowIconText"), ofClass(isSameOrDerivedFrom("QWidget")))),
-    callee(cxxMethodDecl(hasName("objectName"), ofClass(isSameOrDerivedFrom("QObject")))),
-    callee(cxxMethodDecl(hasAnyName("text", "iconText"),
-                         ofClass(isSameOrDerivedFrom(hasAnyName("QAction", "QAbstractButton"))))),
-    callee(cxxMethodDecl(hasName("title"), ofClass(isSameOrDerivedFrom("QMenu")))),
-    callee(cxxMethodDecl(matchesName("TabText$")))))
-let held declRefExpr(to(varDecl(hasInitializer(expr(anyOf(shown, hasDescendant(shown)))))))
-let flows expr(anyOf(shown, hasDescendant(shown), held, hasDescendant(held)))
+let shown {SHOWN}
+let textual qualType(hasCanonicalType(hasDeclaration(namedDecl(anyOf({TEXT_TYPES}, {CONTAINERS})))))
+let textish qualType(anyOf(textual, references(textual)))
+{{flow}}
 let decides expr(anyOf(
     binaryOperator(isComparisonOperator(), hasEitherOperand(flows)),
-    cxxOperatorCallExpr(hasAnyOverloadedOperatorName("==", "!=", "<", ">", "<=", ">=", "<=>"), hasAnyArgument(flows)),
+    cxxOperatorCallExpr(hasAnyOverloadedOperatorName({COMPARISONS}), hasAnyArgument(flows)),
     cxxRewrittenBinaryOperator(hasDescendant(flows)),
     cxxOperatorCallExpr(hasOverloadedOperatorName("[]"), hasArgument(1, flows)),
-    cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName("contains", "startsWith", "endsWith", "indexOf", "lastIndexOf",
-                                                     "compare", "find", "rfind", "starts_with", "ends_with",
-                                                     "find_first_of", "count", "at"))),
-                      anyOf(on(flows), hasAnyArgument(flows))),
-    callExpr(callee(functionDecl(hasAnyName("Contains", "EqualNoCase", "equalNoCase", "strcmp", "strncmp",
-                                            "strcasecmp", "::std::find", "::std::equal", "::std::search"))),
-             hasAnyArgument(flows))))
+    cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName({SEARCHES}))), anyOf(on(flows), hasAnyArgument(flows))),
+    cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName({LOOKUPS}))), hasAnyArgument(flows)),
+    callExpr(callee(cxxMethodDecl(hasAnyName("compare", "localeAwareCompare"))), hasAnyArgument(flows)),
+    callExpr(callee(functionDecl(hasAnyName({ALGORITHMS}))), hasAnyArgument(flows)),
+    cxxOperatorCallExpr(hasOverloadedOperatorName("()"), callee(cxxMethodDecl(ofClass(matchesName("^::std::ranges::")))),
+                        hasAnyArgument(flows))))
 let setter cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName({SETTERS}))))
-match decides.bind("decides")
-match ifStmt(hasCondition(expr(anyOf(decides.bind("unchanged"), hasDescendant(decides.bind("unchanged"))))),
+match expr({{here}}, decides).bind("decides")
+match switchStmt({{here}}, hasCondition(flows)).bind("decides")
+match ifStmt({{here}}, hasCondition(expr(anyOf(decides.bind("unchanged"), hasDescendant(decides.bind("unchanged"))))),
              hasThen(anyOf(setter, hasDescendant(setter))))
-match callExpr(callee(functionDecl(hasAnyName("findChild", "findChildren"))),
+match callExpr({{here}}, callee(functionDecl(hasAnyName("findChild", "findChildren"))),
                hasArgument(0, expr(hasType(qualType(hasCanonicalType(hasDeclaration(namedDecl({TEXT_TYPES}))))),
                                    unless(ignoringImplicit(cxxConstructExpr(argumentCountIs(0)))),
                                    unless(cxxDefaultArgExpr())))).bind("found")
-match functionDecl(hasAnyName("Action", "Menu", "ToolButton", "PaletteButtonClick", "ClickPaletteButton"),
+match functionDecl({{here}}, hasAnyName("Action", "Menu", "ToolButton", "PaletteButtonClick", "ClickPaletteButton"),
                    hasAnyParameter(hasType(qualType(anyOf(
                        hasCanonicalType(hasDeclaration(namedDecl({TEXT_TYPES}))),
                        references(qualType(hasCanonicalType(hasDeclaration(namedDecl({TEXT_TYPES}))))),
                        pointerType(pointee(isAnyCharacter()))))))).bind("named")
-'''
+set output dump
+{{carried}}
+let text expr(hasType(textish), carried)
+let textNP expr(hasType(textish), carriedNP)
+match expr({{here}}, eachOf({{arguments}}))
+let into anyOf(declRefExpr(to(varDecl(hasType(textish)).bind("var"))),
+               memberExpr(member(fieldDecl(hasType(textish), hasDeclContext(recordDecl().bind("rec"))).bind("field"))))
+let target expr(ignoringParenImpCasts(anyOf(into,
+    cxxOperatorCallExpr(hasOverloadedOperatorName("[]"), hasArgument(0, ignoringParenImpCasts(into))))))
+match expr({{here}}, anyOf(
+    binaryOperator(hasAnyOperatorName("=", "+="), hasLHS(target), hasRHS(textNP)),
+    cxxOperatorCallExpr(hasAnyOverloadedOperatorName("=", "+=", "<<"), hasArgument(0, target), hasArgument(1, textNP)),
+    cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName({INSERTS}))), on(target), hasAnyArgument(textNP))),
+    optionally(hasAncestor(functionDecl().bind("in"))))
+match varDecl({{here}}, unless(isImplicit()), hasType(textish), hasInitializer(textNP),
+              optionally(hasAncestor(functionDecl().bind("in")))).bind("var")
+match cxxForRangeStmt({{here}}, hasRangeInit(textNP), hasLoopVariable(varDecl(hasType(textish)).bind("var")),
+                      optionally(hasAncestor(functionDecl().bind("in"))))
+match fieldDecl({{here}}, hasType(textish), hasInClassInitializer(textNP), hasDeclContext(recordDecl().bind("rec"))).bind("field")
+match cxxConstructorDecl({{here}}, forEachConstructorInitializer(cxxCtorInitializer(
+    forField(fieldDecl(hasType(textish), hasDeclContext(recordDecl().bind("rec"))).bind("field")), withInitializer(textNP))))
+match returnStmt({{here}}, hasReturnValue(expr(hasType(textish), carriedNP)),
+                 hasAncestor(functionDecl({{ours}}, optionally(hasDeclContext(recordDecl().bind("owner")))).bind("returns")))
+"""
+ARGUMENTS = 6  # the parameters a text is followed into, by position
+# A step carries a text on as it is or converted (`toStdString`,
+# `platform::fromQString`, `toLower`, `+`, a cast ...), to a depth of
+# CARRY; a function of the IDE given it is followed into its parameter.
+CARRY = 4
+def carried(name, source, held):
+    """The `let`s of `name`: what carries `source` or `held` on."""
+    lets = [f'let {name}0 expr(anyOf({source}, {held}))']
+    for k in range(1, CARRY):
+        c = f'{name}{k - 1}'
+        lets.append(f"""let {name}{k} expr(ignoringImplicit(ignoringParens(anyOf({c},
+            binaryOperator(hasEitherOperand({c})),
+            cxxOperatorCallExpr(hasOverloadedOperatorName("+"), hasAnyArgument({c})),
+            callExpr(callee(functionDecl(anyOf(matchesName("^::(platform|std)::"),
+                                               cxxMethodDecl(ofClass(namedDecl({TEXT_TYPES})))))),
+                     anyOf(hasAnyArgument({c}), cxxMemberCallExpr(on({c})))),
+            cxxConstructExpr(hasAnyArgument({c})),
+            castExpr(hasSourceExpression({c})),
+            conditionalOperator(anyOf(hasTrueExpression({c}), hasFalseExpression({c}))),
+            initListExpr(has({c}))))))""")
+    return '\n'.join(lets + [f'let {name} {name}{CARRY - 1}'])
+
+
+CARRIED = carried('carried', 'src', 'held') + '\n' + carried('carriedNP', 'srcNP', 'heldNP')
 RULES = {
     'decides': 'a text the IDE shows, or an object name, decides',
     'found': 'a widget found by its object name',
     'named': 'a menu, item or button looked up by a text',
 }
-BINDING = re.compile(r'^(/[^:]+):(\d+):\d+: note: "(\w+)" binds here$', re.M)
+BINDING = re.compile(r'^(/[^:]+):(\d+):(\d+): note: "(\w+)" binds here$')
+DUMPED = re.compile(r'^Binding for "(\w+)":$')
 
 
-def matcher_file(folder):
-    """The matchers, one command a line as clang-query reads its file."""
+def matcher_file(folder, ours, keys=()):
+    """The matchers, one command a line as clang-query reads its file, with
+    the flows of `keys` (the steps earlier rounds found) as sources and the
+    functions of `ours` (a pattern of paths) followed into."""
+    keyed = [key_matcher(k) for k in sorted(keys, key=str) if k[0] != 'p']
+    params = [key_matcher(k) for k in sorted(keys, key=str) if k[0] == 'p']
+    never = 'expr(unless(anything()))'
+    flow = FLOW.format(keyed=', '.join(keyed) or never, params=', '.join(params) or never)
+    arguments = ', '.join(
+        f'callExpr(unless(cxxOperatorCallExpr()), hasArgument({i}, text), '
+        f'callee(functionDecl({{ours}}, hasParameter({i}, hasType(textish))).bind("param{i}"))), '
+        f'cxxConstructExpr(hasArgument({i}, text), '
+        f'hasDeclaration(functionDecl({{ours}}, hasParameter({i}, hasType(textish))).bind("param{i}")))'
+        for i in range(ARGUMENTS))
+    text = MATCHERS.replace('{flow}', flow).replace('{arguments}', arguments).replace('{carried}', CARRIED)
+    text = text.replace('{ours}', '{here}, unless(matchesName("operator")), unless(cxxDestructorDecl())')
+    text = text.replace('{here}', f'isExpansionInFileMatching("{ours}")')
     commands, current = [], []
-    for line in MATCHERS.strip().split('\n'):
+    for line in text.strip().split('\n'):
         if re.match(r'(set|let|match) ', line) and current:
             commands.append(' '.join(current))
             current = []
@@ -101,6 +210,122 @@ def matcher_file(folder):
     with open(path, 'w') as f:
         f.write('\n'.join(commands) + '\n')
     return path
+
+
+def key_matcher(key):
+    """The expressions that read what a flow step put a text into."""
+    kind, *names = key
+    if kind == 'p':  # the parameter at a position of a function
+        function, position = names
+        return (f'declRefExpr(to(parmVarDecl(isAtPosition({position}), unless(hasAncestor(lambdaExpr())), '
+                f'hasAncestor(functionDecl(hasName("{function}"))))))')
+    if kind == 'v':  # a variable, of a function or global
+        function, name = names
+        where = f'hasAncestor(functionDecl(hasName("{function}")))' if function else 'hasGlobalStorage()'
+        return f'declRefExpr(to(varDecl(hasName("{name}"), {where})))'
+    if kind == 'f':  # a member of a class
+        record, name = names
+        where = f', hasDeclContext(recordDecl(hasName("{record}")))' if record else ''
+        return f'memberExpr(member(fieldDecl(hasName("{name}"){where})))'
+    record, name = names  # what a function returns
+    where = f', hasDeclContext(recordDecl(hasName("{record}")))' if record else ''
+    return f'callExpr(callee(functionDecl(hasName("{name}"){where})))'
+
+
+def key_words(key):
+    """The names a source must mention to read what `key` holds."""
+    return {key[1]} if key[0] == 'p' or (key[0] == 'v' and key[1]) else {key[2]}
+
+
+def dumped_name(header):
+    """The name a declaration's dump line gives it, or None."""
+    record = re.search(r'\b(?:struct|class|union) (\w+)', header.split('>', 1)[-1])
+    if header.startswith(('CXXRecordDecl', 'RecordDecl')):
+        return record.group(1) if record else None
+    name = header.split(" '", 1)[0].split()[-1]
+    return name if re.fullmatch(r'~?\w+', name) and not re.fullmatch(r'(col|line):[\d:]+', name) else None
+
+
+def steps(bound):
+    """The flow steps one match of the dumped matchers found."""
+    found = set()
+    for name, header in bound.items():
+        m = re.fullmatch(r'param(\d+)', name)
+        if m and dumped_name(header):
+            found.add(('p', dumped_name(header), int(m.group(1))))
+    if 'var' in bound and dumped_name(bound['var']):
+        found.add(('v', dumped_name(bound['in']) if 'in' in bound else None, dumped_name(bound['var'])))
+    if 'field' in bound and dumped_name(bound['field']):
+        found.add(('f', dumped_name(bound['rec']) if 'rec' in bound else None, dumped_name(bound['field'])))
+    if 'returns' in bound and dumped_name(bound['returns']):
+        found.add(('r', dumped_name(bound['owner']) if 'owner' in bound else None, dumped_name(bound['returns'])))
+    return found
+
+
+def literal_at(file, line, column):
+    """The string literal starting at a place of a file."""
+    try:
+        with open(file, encoding='latin-1') as f:
+            text = f.readlines()[line - 1][column - 1:]
+    except (OSError, IndexError):
+        return None
+    m = re.match(r'(?:u8|u|U|L)?"([^"]*)"', text)
+    return m.group(1) if m else None
+
+
+def query(objs, obj, path, matchers):
+    """The faults {(file, line, rule)} and the flow steps {key} of `path`
+    compiled with the command of `obj`."""
+    args, directory = objs.command(obj)
+    command = objs.alone_command(obj, args, path, [])
+    run = subprocess.run(['clang-query', path, '-f', matchers, '--'] + command[1:-1] + ['-Wno-everything'],
+                         cwd=directory, capture_output=True, text=True)
+    if run.returncode != 0 or 'error:' in run.stderr or re.search(r'^\d+:\d+: ', run.stdout, re.M):
+        errors = [line for line in (run.stderr + run.stdout).splitlines()
+                  if 'error' in line.lower() or re.match(r'\d+:\d+: ', line)][:3]
+        raise RuntimeError(f'clang-query could not read {path}:\n  ' + '\n  '.join(errors))
+    found, unchanged, flow = set(), set(), set()
+    for match in re.split(r'^Match #\d+:$', run.stdout, flags=re.M)[1:]:
+        lines = match.splitlines()
+        notes = [m.groups() for m in map(BINDING.match, lines) if m]
+        dumped = {m.group(1): lines[i + 1] for i, m in enumerate(map(DUMPED.match, lines)) if m and i + 1 < len(lines)}
+        literal = re.search(r'"([^"]*)"$', dumped.get('property', '""'))
+        if 'property' not in dumped or literal.group(1) in SHOWN_PROPERTIES:
+            flow |= steps(dumped)
+        if any(name == 'property' and literal_at(file, int(line), int(col)) not in SHOWN_PROPERTIES
+               for file, line, col, name in notes):
+            continue  # a property the program keeps, not a shown text
+        for file, line, _, name in notes:
+            rel = objs.rel(os.path.normpath(file))
+            if not rel or not is_checked(rel.replace(os.sep, '/')):
+                continue
+            key = (rel.replace(os.sep, '/'), int(line))
+            if name == 'unchanged':
+                unchanged.add(key)
+            elif name in RULES:
+                found.add(key + (name,))
+    return {f for f in found if not (f[2] == 'decides' and f[:2] in unchanged)}, flow
+
+
+# Decisions this check finds that wait for a mend of their own, each by
+# its file and the text of its line: {(file, line): why it is left}.
+KNOWN = {
+    ('qelmo/editor/forms/texteditform.cpp', "if (s.endsWith('*')) s.chop(1);"):
+        'the modified mark is read back from the tab it was shown on',
+    ('qelmo/editor/forms/texteditform.cpp', 'auto it = sizes.constFind(key);'):
+        'tab sizes are kept by the text they measure',
+    ('qelmo/editor/forms/texteditform.cpp', 'if (it == sizes.constEnd()) it = sizes.insert(key, measure());'):
+        'tab sizes are kept by the text they measure',
+}
+
+
+def known(root, fault):
+    try:
+        with open(os.path.join(root, fault[0]), encoding='latin-1') as f:
+            line = f.readlines()[fault[1] - 1].strip()
+    except (OSError, IndexError):
+        return False
+    return (fault[0], line) in KNOWN
 
 
 def is_checked(rel):
@@ -117,34 +342,63 @@ def ide_objects(objs):
             yield obj, objs.deps[obj][0]
 
 
-def query(objs, obj, path, matchers):
-    """{(file, line, rule)} of the matches of `path` compiled with the command
-    of `obj`."""
-    args, directory = objs.command(obj)
-    command = objs.alone_command(obj, args, path, [])
-    run = subprocess.run(['clang-query', path, '-f', matchers, '--'] + command[1:-1] + ['-Wno-everything'],
-                         cwd=directory, capture_output=True, text=True)
-    if run.returncode != 0 or 'error:' in run.stderr or re.search(r'^\d+:\d+: ', run.stdout, re.M):
-        errors = [line for line in (run.stderr + run.stdout).splitlines()
-                  if 'error' in line.lower() or re.match(r'\d+:\d+: ', line)][:3]
-        raise RuntimeError(f'clang-query could not read {path}:\n  ' + '\n  '.join(errors))
-    found, unchanged = set(), set()
-    for file, line, name in BINDING.findall(run.stdout):
-        rel = objs.rel(os.path.normpath(file))
-        if not rel or not is_checked(rel.replace(os.sep, '/')):
-            continue
-        key = (rel.replace(os.sep, '/'), int(line))
-        if name == 'unchanged':
-            unchanged.add(key)
-        elif name in RULES:
-            found.add(key + (name,))
-    return {f for f in found if not (f[2] == 'decides' and f[:2] in unchanged)}
+ROUNDS = 12
 
 
-def check(objs, work, matchers):
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
-        results = list(pool.map(lambda item: query(objs, item[0], item[1], matchers), work))
-    return sorted(set().union(*results)) if results else []
+def check(objs, work, folder, ours):
+    """The faults of the sources of `work` [(object, source)]: a first round
+    reads them all, and each further one, with the flow steps found so far as
+    sources, those that mention a name a new step holds a text in, until no
+    step is new."""
+    keys, new, faults = set(), None, set()
+    words = {}
+
+    def mentions(item, names):
+        if item not in words:
+            text = ''
+            for p in [item[1]] + [p for p in objs.includes(item[0]) if objs.rel(p)]:
+                try:
+                    with open(p, encoding='latin-1') as f:
+                        text += f.read()
+                except OSError:
+                    pass
+            words[item] = set(re.findall(r'~?\w+', text))
+        return bool(words[item] & names)
+
+    for _ in range(ROUNDS):
+        todo = work if new is None else [item for item in work if mentions(item, set().union(*map(key_words, new)))]
+        matchers = matcher_file(folder, ours, keys)
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            results = list(pool.map(lambda item: query(objs, item[0], item[1], matchers), todo))
+        for found, _ in results:
+            faults |= found
+        new = set().union(*(flow for _, flow in results)) - keys if results else set()
+        if os.environ.get('NAME_DECISIONS_TRACE'):
+            print(f'round: {len(todo)} read, new steps: {sorted(new, key=str)}', file=sys.stderr)
+        if not new:
+            return sorted(faults)
+        keys |= new
+    raise RuntimeError(f'a text still flows on after {ROUNDS} rounds: ' + ', '.join(map(str, sorted(new))[:5]))
+
+
+def ide_work(objs):
+    """What the check reads: the objects of the build that compile a source
+    of the IDE outside its tests, each with the source clang-query reads (a
+    unity batch as a whole), and each header of the IDE that only the tests
+    read, alone with the command of an object that reads it."""
+    work = list(ide_objects(objs))
+    read = {objs.rel(p) for obj, _ in work for p in objs.includes(obj) + objs.members(obj)}
+    for obj in sorted(objs.deps):
+        for p in objs.includes(obj):
+            rel = objs.rel(p)
+            if rel and rel not in read and rel.endswith('.h') and is_checked(rel.replace(os.sep, '/')):
+                read.add(rel)
+                work.append((obj, p))
+    return work
+
+
+def ours_pattern(root):
+    return '^' + re.escape(os.path.join(root, 'qelmo') + os.sep).replace('\\', '\\\\')
 
 
 # Forms in which a shown text or an object name decides, each planted at the
@@ -260,11 +514,11 @@ def main(argv):
     root, build = (os.path.realpath(a) for a in argv[1:3])
     objs = layers.Objects(build, root)
     with tempfile.TemporaryDirectory(prefix='names-') as scratch:
-        work = list(ide_objects(objs))
-        found = check(objs, work, matcher_file(scratch))
+        work = ide_work(objs)
+        found = [f for f in check(objs, work, scratch, ours_pattern(root)) if not known(root, f)]
     for rel, line, rule in found:
         print(f'{rel}:{line}: {RULES[rule]}')
-    print(f'name decisions: {len(found)} fault(s) in {len(work)} objects')
+    print(f'name decisions: {len(found)} fault(s) in {len(work)} objects and headers')
     return 1 if found else 0
 
 
