@@ -2,31 +2,48 @@
 """No caption text and no object name decides anything in the IDE.
 
 Read on the syntax tree, as the compiler reads the code: every object of the
-IDE's own libraries and programs (the unity batches as they are built) goes
-through clang-query with the command it is compiled with, and the matches
-that fall in a source of qelmo/ outside the tests are faults:
-1. a text the IDE shows or names a thing by (a tab's text, a window's title,
-   an object name, an action's or a button's text, a menu's title, or what a
-   `...TabText()` getter returns) that flows into a comparison or a search:
-   nested in it at any depth (through `toStdString`, `platform::fromQString`,
-   `toLower` ...) or held in a variable first; a key of a map (`[]`, `at`)
-   is a search too. Which window, tab or command
-   is meant comes from what the program knows, never from what it shows.
-   Comparing the text with the one about to be set, to leave it alone when it
-   is the same, is no decision: a comparison in the condition of an `if`
-   whose branch calls the setter passes;
+IDE's own libraries and programs (the unity batches as they are built), and
+every header of the IDE that only tests read (alone, with the command of an
+object that reads it), goes through clang-query with the command it is
+compiled with, and the matches that fall in a source of qelmo/ outside the
+tests are faults:
+1. a text the IDE shows or names a thing by (a tab's text, tool tip or
+   what's-this, a window's title, tool tip, status tip or what's-this, an
+   object name, an action's, a button's or a label's texts, an item view
+   item's texts or display data, a menu's or a group box's title, one of
+   these read as a property by its name, or what a `...TabText()` getter
+   returns) that flows into a comparison, a search or a choice: nested in it
+   at any depth (through `toStdString`, `platform::fromQString`, `toLower`
+   ...); a key of a map (`[]`, `at`, `value`, `contains`), an algorithm
+   (`std::find`, `std::any_of` ...), `QString::compare` and a `switch` are
+   decisions too. A text flows on, step by step, into what holds it: a
+   parameter of an IDE function it is passed to (by position, the function
+   read wherever it is defined), a variable it initialises or is assigned to,
+   a member it is assigned to or initialised with, a container it is put
+   into (and the loop variable over it), and what a function returns. Each
+   round of reading adds the steps found as sources of the next, until no
+   step is new. What a parameter holds is followed into further parameters
+   and members a constructor keeps, not into variables and results, which
+   would follow every file name a dialog proposes from a caption. Which
+   window, tab or command is meant comes from what the program knows, never
+   from what it shows. Comparing the text with the one about to be set, to
+   leave it alone when it is the same, is no decision: a comparison in the
+   condition of an `if` whose branch calls the setter passes; a text
+   measured (its width kept in a number) passes too;
 2. a widget found by its object name (`findChild` or `findChildren` given a
    name; `findChild<T>()`, or an empty `QString()`, picks by type and passes);
 3. a menu item, menu or tool button looked up by a text (`Action`, `Menu`,
    `ToolButton`, or the ladder palette's click, declared or called with a
    parameter of a text type): they take the command table's typed handles.
+KNOWN lists the decisions found that wait for a mend of their own.
 
 Usage: name_decisions.py <source-root> <build-folder>: prints each fault and
        exits 1 on any.
        name_decisions.py --self-test <source-root> <build-folder>: plants each
-       form of PLANTS at the end of a real source in a copy of the tree, reads
-       it as the check reads the build, and exits 1 when a plant is not
-       reported or a line of PASSING is.
+       form of PLANTS at the end of real sources in a copy of the tree (the
+       parts of one form in several files), reads them as the check reads
+       the build, and exits 1 when a plant is not reported or a line of
+       PASSING is.
 """
 import concurrent.futures
 import os
@@ -145,7 +162,7 @@ match cxxForRangeStmt({{here}}, hasRangeInit(textNP), hasLoopVariable(varDecl(ha
                       optionally(hasAncestor(functionDecl().bind("in"))))
 match fieldDecl({{here}}, hasType(textish), hasInClassInitializer(textNP), hasDeclContext(recordDecl().bind("rec"))).bind("field")
 match cxxConstructorDecl({{here}}, forEachConstructorInitializer(cxxCtorInitializer(
-    forField(fieldDecl(hasType(textish), hasDeclContext(recordDecl().bind("rec"))).bind("field")), withInitializer(textNP))))
+    forField(fieldDecl(hasType(textish), hasDeclContext(recordDecl().bind("rec"))).bind("field")), withInitializer(text))))
 match returnStmt({{here}}, hasReturnValue(expr(hasType(textish), carriedNP)),
                  hasAncestor(functionDecl({{ours}}, optionally(hasDeclContext(recordDecl().bind("owner")))).bind("returns")))
 """
@@ -398,7 +415,10 @@ def ide_work(objs):
 
 
 def ours_pattern(root):
-    return '^' + re.escape(os.path.join(root, 'qelmo') + os.sep).replace('\\', '\\\\')
+    """The files of the IDE, as a pattern of the matchers (a character that
+    is special in a pattern stands in brackets, as a pattern there takes no
+    escapes)."""
+    return '^' + re.sub(r'([.$*+?()\[\]{}|])', r'[\1]', os.path.join(root, 'qelmo') + os.sep)
 
 
 # Forms in which a shown text or an object name decides, each planted at the
@@ -434,6 +454,90 @@ PLANTS = [
     ('qelmo/shell/forms/mainproject.cpp',
      'static QAction* planted(const std::map<QString, QAction*>& m, QMenu* menu) { return m.at(menu->title()); }'),
 ]
+# The forms a text takes on its way: a row of several parts plants each in
+# its file, and the fault shows in one of them (the last, where it decides).
+PLANTS += [
+    # Through a parameter, in the same source and from another one.
+    ('qelmo/shell/forms/mainlayout.cpp',
+     'static bool isCode(const QString& s) { return s == "Code"; } '
+     'static bool planted1(QTabWidget* t, int i) { return isCode(t->tabText(i)); }'),
+    [('qelmo/shell/forms/mainproject.cpp',
+      'bool plantedIsPage(const std::string& nodeText); '
+      'bool plantedPopup(QTreeWidgetItem* item) { return plantedIsPage(platform::fromQString(item->text(0))); }'),
+     ('qelmo/editor/forms/texteditform.cpp',
+      'bool plantedIsPage(const std::string& nodeText) { '
+      'return qelmo::EqualNoCase(platform::path::extension(nodeText), ".htm"); }')],
+    # A tree's group found by its shown text, given as a parameter.
+    ('qelmo/shell/forms/mainproject.cpp',
+     'static int planted2(QTreeWidget* w, const QString& text) { for (int i = 0; i < w->topLevelItemCount(); ++i) '
+     'if (w->topLevelItem(i)->text(0) == text) return i; return -1; }'),
+    # A later assignment, a member set in one function and read in another,
+    # and one set in another source.
+    ('qelmo/shell/forms/mainfiles.cpp',
+     'static bool planted3(QTabBar* t) { QString s; s = t->tabText(0); return s == "Code"; }'),
+    ('qelmo/shell/forms/mainfiles.cpp',
+     'struct PlantedTab { QString caption_; void Keep(QTabBar* t) { caption_ = t->tabText(1); } '
+     'bool IsCode() const { return caption_.startsWith("Code"); } };'),
+    [('qelmo/shell/forms/mainmenus.cpp',
+      'struct PlantedHolder { QString caption; }; void plantedKeep(PlantedHolder& h, QAction* a) { h.caption = a->text(); }'),
+     ('qelmo/shell/forms/mainhosts.cpp',
+      'struct PlantedHolder { QString caption; }; bool plantedUse(const PlantedHolder& h) { return h.caption == "Save"; }')],
+    ('qelmo/shell/forms/mainform.cpp',
+     'struct PlantedNamed { explicit PlantedNamed(const QString& n) : name(n) {} QString name; }; '
+     'static bool planted4(QAction* a) { PlantedNamed p(a->text()); return p.name == "&Save"; }'),
+    # Containers: filled, then searched or ranged over; a container of
+    # constants searched with a shown text; a hash looked up by one.
+    ('qelmo/shell/forms/mainlayout.cpp',
+     'static bool planted5(QAction* a) { QStringList names; names << a->text(); return names.contains("Save"); }'),
+    ('qelmo/shell/forms/mainlayout.cpp',
+     'static bool planted6(QAction* a) { std::vector<QString> v; v.push_back(a->text()); '
+     'return std::any_of(v.begin(), v.end(), [](const QString& s) { return s.size() > 3; }); }'),
+    ('qelmo/shell/forms/mainlayout.cpp',
+     'static bool planted7(QTabWidget* t) { return QStringList{"Code", "Ladder"}.contains(t->tabText(0)); }'),
+    ('qelmo/shell/forms/mainmenus.cpp',
+     'static int planted8(const QHash<QString, int>& h, QAction* a) { return h.value(a->text()); }'),
+    ('qelmo/shell/forms/mainmenus.cpp',
+     'static bool planted9(const QList<QAction*>& actions) { QStringList l; for (QAction* a : actions) l.append(a->text()); '
+     'for (const QString& s : l) if (s == "Save") return true; return false; }'),
+    ('qelmo/shell/forms/mainmenus.cpp',
+     'static bool planted10(QAction* a) { QHash<QString, int> h; h.insert(a->iconText(), 1); return h.contains("Save"); }'),
+    ('qelmo/shell/forms/mainmenus.cpp',
+     'static bool planted11(QAction* a) { std::map<std::string, int> m; m[a->text().toStdString()] += 1; '
+     'return m.count("Save") > 0; }'),
+    # What a function returns.
+    ('qelmo/shell/forms/mainform.cpp',
+     'static QString plantedCaption(QTabWidget* t) { return t->tabText(t->currentIndex()); } '
+     'static bool planted12(QTabWidget* t) { return plantedCaption(t) == "Main"; }'),
+    # A property read by name, the static compare, a switch.
+    ('qelmo/shell/forms/mainform.cpp',
+     'static bool planted13(QObject* o) { return o->property("objectName").toString() == "SaveWindow"; }'),
+    ('qelmo/monitor/forms/monitorform.cpp',
+     'static bool planted14(QMenu* m) { return QString::compare(m->title(), "Edit", Qt::CaseInsensitive) == 0; }'),
+    ('qelmo/monitor/forms/monitorform.cpp',
+     'static int planted15(QAction* a) { switch (a->text().at(0).unicode()) { case 83: return 1; default: return 0; } }'),
+    # The other texts a widget, an action or an item shows.
+    ('qelmo/build/forms/buildform.cpp',
+     'static bool planted16(QWidget* w) { return w->toolTip() == "Build"; }'),
+    ('qelmo/build/forms/buildform.cpp',
+     'static bool planted17(QAction* a) { return a->statusTip().startsWith("Build"); }'),
+    ('qelmo/build/forms/buildform.cpp',
+     'static bool planted18(QAbstractButton* b) { return b->whatsThis().contains("Build"); }'),
+    ('qelmo/hmi/forms/screenform.cpp',
+     'static bool planted19(QTreeWidgetItem* item) { return item->text(0) == "Files"; }'),
+    ('qelmo/hmi/forms/screenform.cpp',
+     'static bool planted20(QListWidgetItem* item) { return item->text().endsWith(".qv"); }'),
+    ('qelmo/hmi/forms/screenform.cpp',
+     'static bool planted21(QTableWidgetItem* item) { return item->toolTip() != "Missing"; }'),
+    ('qelmo/hmi/forms/screenform.cpp',
+     'static bool planted22(const QModelIndex& index) { return index.data().toString() == "Files"; }'),
+    ('qelmo/ladder/forms/ladderform.cpp',
+     'static bool planted23(QLabel* l) { return l->text() == "Ready"; }'),
+    ('qelmo/ladder/forms/ladderform.cpp',
+     'static bool planted24(QGroupBox* g) { return g->title().contains("Coil"); }'),
+    # A production header only the tests read.
+    ('qelmo/shell/forms/mainformparts.h',
+     'inline bool plantedOnlyTests(QTabWidget* t) { return t->tabText(0) == "Main"; }'),
+]
 # Lines that pass wherever they stand.
 PASSING = [
     ('qelmo/shell/forms/mainlayout.cpp',
@@ -450,56 +554,75 @@ PASSING = [
      'static void passing(QObject* o) { o->setObjectName("CloseButton"); }'),
     ('qelmo/ladder/forms/ladderform.cpp',
      'static bool passing(QLineEdit* e) { return e->text() == "SOURCE"; }'),
+    ('qelmo/build/forms/buildform.cpp',
+     'static void passing(QWidget* w, const QString& tip) { if (w->toolTip() != tip) w->setToolTip(tip); }'),
+    ('qelmo/shell/forms/mainform.cpp',
+     'static bool passing(QWidget* o) { return o->property("result").toInt() == 1; }'),
+    ('qelmo/ladder/forms/ladderform.cpp',
+     'static bool passing(QLabel* l) { const int w = l->fontMetrics().horizontalAdvance(l->text()); return w > 100; }'),
+    ('qelmo/hmi/forms/screenform.cpp',
+     'static void shownAgain(QLabel* l, const QString& s) { l->setText(s + "!"); } '
+     'static void passing(QAction* a, QLabel* l) { shownAgain(l, a->text()); }'),
+    ('qelmo/hmi/forms/screenform.cpp',
+     'static bool passing(QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toInt() == 3; }'),
 ]
-PLANT_INCLUDES = ('#include <QAbstractButton>\n#include <QAction>\n#include <QDialogButtonBox>\n#include <QLineEdit>\n'
-                  '#include <QMenu>\n#include <QTabBar>\n#include <QTabWidget>\n#include <QToolButton>\n#include <map>\n#include <string>\n'
-                  '#include "platform/qt/qtext.h"\n')
+PLANT_INCLUDES = ''.join(f'#include {h}\n' for h in (
+    '<QAbstractButton>', '<QAction>', '<QDialogButtonBox>', '<QGroupBox>', '<QHash>', '<QLabel>', '<QLineEdit>',
+    '<QListWidgetItem>', '<QMenu>', '<QModelIndex>', '<QStringList>', '<QTabBar>', '<QTabWidget>', '<QTableWidgetItem>',
+    '<QToolButton>', '<QTreeWidget>', '<QTreeWidgetItem>', '<algorithm>', '<map>', '<string>', '<vector>',
+    '"platform/path.h"', '"platform/qt/qtext.h"', '"qelmo/project/texthelpers.h"'))
 
 
 def self_test(root, build):
     """Plants every row of PLANTS and PASSING in the copy, the rows of one
     file together (each in lines of its own), and reads each planted file
-    alone with the command of the object that compiles it."""
+    alone with the command of an object that compiles or reads it, as the
+    check reads the build."""
     copy, src = layers.copy_tree(root, build)
     wrong = 0
     try:
         objs = layers.Objects(build, root, src)
-        matchers = matcher_file(copy)
-        rows = [(rel, code, True) for rel, code in PLANTS] + [(rel, code, False) for rel, code in PASSING]
+        rows = [(parts if isinstance(parts, list) else [parts], True) for parts in PLANTS]
+        rows += [([part], False) for part in PASSING]
         files = {}
-        for row in rows:
-            files.setdefault(row[0], []).append(row)
-        work, spans = [], []
+        for n, (parts, _) in enumerate(rows):
+            for rel, code in parts:
+                files.setdefault(rel, []).append((n, code))
+        work, spans = [], {}
         for rel, planted in files.items():
             path = os.path.join(src, rel)
-            owner = next((obj for obj in sorted(objs.deps) if path in objs.members(obj)), None)
+            owner = next((obj for obj in sorted(objs.deps) if path in objs.members(obj)), None) or \
+                next((obj for obj in sorted(objs.deps) if path in objs.includes(obj)), None)
             if owner is None:
-                print(f'no object of the build compiles {rel}')
+                print(f'no object of the build compiles or reads {rel}')
                 wrong += 1
                 continue
             with open(path) as f:
                 text = f.read() + PLANT_INCLUDES
-            for row in planted:
+            for n, code in planted:
                 first = text.count('\n') + 1
-                text += row[1] + '\n'
-                spans.append((rel, first, text.count('\n'), row))
+                text += code + '\n'
+                spans.setdefault(n, []).append((rel, first, text.count('\n')))
             with open(path, 'w') as f:
                 f.write(text)
             work.append((owner, path))
         try:
-            found = check(objs, work, matchers)
+            found = check(objs, list(dict.fromkeys(work)), copy, ours_pattern(src))
         except RuntimeError as e:
             print(e)
             return 1
-        for rel, first, last, (_, code, fault) in spans:
-            hits = [f for f in found if f[0] == rel and first <= f[1] <= last]
+        caught = 0
+        for n, (parts, fault) in enumerate(rows):
+            hits = [f for f in found for rel, first, last in spans.get(n, ()) if f[0] == rel and first <= f[1] <= last]
+            code = ' / '.join(c for _, c in parts)
             if fault and not hits:
-                print(f'missed: {rel}: {code}')
+                print(f'missed: {parts[-1][0]}: {code}')
                 wrong += 1
             elif not fault and hits:
-                print(f'misfired ({RULES[hits[0][2]]}): {rel}: {code}')
+                print(f'misfired ({RULES[hits[0][2]]}): {parts[0][0]}: {code}')
                 wrong += 1
-        print(f'name decisions self-test: {len(PLANTS)} planted, {len(PASSING)} passing, {wrong} wrong')
+            caught += fault and bool(hits)
+        print(f'name decisions self-test: {len(PLANTS)} planted, {caught} caught, {len(PASSING)} passing, {wrong} wrong')
     finally:
         shutil.rmtree(copy)
     return 1 if wrong else 0
