@@ -167,16 +167,22 @@ match returnStmt({{here}}, hasReturnValue(expr(hasType(textish), carriedNP)),
                  hasAncestor(functionDecl({{ours}}, optionally(hasDeclContext(recordDecl().bind("owner")))).bind("returns")))
 """
 ARGUMENTS = 6  # the parameters a text is followed into, by position
+# The text helpers every layer shares: they trim, split and compare what
+# their caller gives them, and a call that compares is a decision where it
+# stands; a text is not followed into them.
+HELPERS = 'qelmo/project/texthelpers[.]'
 # A step carries a text on as it is or converted (`toStdString`,
 # `platform::fromQString`, `toLower`, `+`, a cast ...), to a depth of
 # CARRY; a function of the IDE given it is followed into its parameter.
 CARRY = 4
-def carried(name, source, held):
-    """The `let`s of `name`: what carries `source` or `held` on."""
+def carried(name, source, held, passing):
+    """The `let`s of `name`: what carries `source` or `held` on, also through
+    the IDE's functions `passing` (whose result carries what they are given)."""
     lets = [f'let {name}0 expr(anyOf({source}, {held}))']
     for k in range(1, CARRY):
         c = f'{name}{k - 1}'
-        lets.append(f"""let {name}{k} expr(ignoringImplicit(ignoringParens(anyOf({c},
+        through = f'callExpr(callee(functionDecl(hasAnyName({passing}))), hasAnyArgument({c})),' if passing else ''
+        lets.append(f"""let {name}{k} expr(ignoringImplicit(ignoringParens(anyOf({c}, {through}
             binaryOperator(hasEitherOperand({c})),
             cxxOperatorCallExpr(hasOverloadedOperatorName("+"), hasAnyArgument({c})),
             callExpr(callee(functionDecl(anyOf(matchesName("^::(platform|std)::"),
@@ -189,7 +195,7 @@ def carried(name, source, held):
     return '\n'.join(lets + [f'let {name} {name}{CARRY - 1}'])
 
 
-CARRIED = carried('carried', 'src', 'held') + '\n' + carried('carriedNP', 'srcNP', 'heldNP')
+
 RULES = {
     'decides': 'a text the IDE shows, or an object name, decides',
     'found': 'a widget found by its object name',
@@ -203,7 +209,9 @@ def matcher_file(folder, ours, keys=()):
     """The matchers, one command a line as clang-query reads its file, with
     the flows of `keys` (the steps earlier rounds found) as sources and the
     functions of `ours` (a pattern of paths) followed into."""
-    keyed = [key_matcher(k) for k in sorted(keys, key=str) if k[0] != 'p']
+    keyed = [key_matcher(k) for k in sorted(keys, key=str) if k[0] not in ('p', 'rp')]
+    passing = ', '.join(sorted({f'"{k[2]}"' for k in keys if k[0] == 'rp'}))
+    lets = carried('carried', 'src', 'held', passing) + '\n' + carried('carriedNP', 'srcNP', 'heldNP', passing)
     params = [key_matcher(k) for k in sorted(keys, key=str) if k[0] == 'p']
     never = 'expr(unless(anything()))'
     flow = FLOW.format(keyed=', '.join(keyed) or never, params=', '.join(params) or never)
@@ -213,8 +221,9 @@ def matcher_file(folder, ours, keys=()):
         f'cxxConstructExpr(hasArgument({i}, text), '
         f'hasDeclaration(functionDecl({{ours}}, hasParameter({i}, hasType(textish))).bind("param{i}")))'
         for i in range(ARGUMENTS))
-    text = MATCHERS.replace('{flow}', flow).replace('{arguments}', arguments).replace('{carried}', CARRIED)
-    text = text.replace('{ours}', '{here}, unless(matchesName("operator")), unless(cxxDestructorDecl())')
+    text = MATCHERS.replace('{flow}', flow).replace('{arguments}', arguments).replace('{carried}', lets)
+    text = text.replace('{ours}', '{here}, unless(matchesName("operator")), unless(cxxDestructorDecl()), '
+                                  f'unless(hasAnyName({ALGORITHMS})), unless(isExpansionInFileMatching("{HELPERS}"))')
     text = text.replace('{here}', f'isExpansionInFileMatching("{ours}")')
     commands, current = [], []
     for line in text.strip().split('\n'):
@@ -234,7 +243,7 @@ def key_matcher(key):
     kind, *names = key
     if kind == 'p':  # the parameter at a position of a function
         function, position = names
-        return (f'declRefExpr(to(parmVarDecl(isAtPosition({position}), unless(hasAncestor(lambdaExpr())), '
+        return (f'declRefExpr(to(parmVarDecl(isAtPosition({position}), hasType(textish), unless(hasAncestor(lambdaExpr())), '
                 f'hasAncestor(functionDecl(hasName("{function}"))))))')
     if kind == 'v':  # a variable, of a function or global
         function, name = names
@@ -251,7 +260,7 @@ def key_matcher(key):
 
 def key_words(key):
     """The names a source must mention to read what `key` holds."""
-    return {key[1]} if key[0] == 'p' or (key[0] == 'v' and key[1]) else {key[2]}
+    return {key[1]} if key[0] == 'p' or (key[0] == 'v' and key[1]) else {key[-1]}
 
 
 def dumped_name(header):
@@ -274,6 +283,8 @@ def steps(bound):
         found.add(('v', dumped_name(bound['in']) if 'in' in bound else None, dumped_name(bound['var'])))
     if 'field' in bound and dumped_name(bound['field']):
         found.add(('f', dumped_name(bound['rec']) if 'rec' in bound else None, dumped_name(bound['field'])))
+    if 'passes' in bound and dumped_name(bound['passes']):
+        found.add(('rp', dumped_name(bound['owner']) if 'owner' in bound else None, dumped_name(bound['passes'])))
     if 'returns' in bound and dumped_name(bound['returns']):
         found.add(('r', dumped_name(bound['owner']) if 'owner' in bound else None, dumped_name(bound['returns'])))
     return found
@@ -334,6 +345,12 @@ KNOWN = {
     ('qelmo/editor/forms/texteditform.cpp', 'if (it == sizes.constEnd()) it = sizes.insert(key, measure());'):
         'tab sizes are kept by the text they measure',
 }
+KNOWN.update({('qelmo/editor/codehints.cpp', line): 'what a code hint inserts is read back from the list that shows it'
+              for line in ('if (text.size() <= from) return {};',
+                           'if (items.empty() || selected < 0 || selected >= int(items.size())) return std::nullopt;',
+                           'if (first.size() <= p.longerThan || !StartsWithNoCase(first, p.start)) continue;',
+                           'std::string second = items.size() > 1 ? items[1] : std::string();',
+                           'if (first.size() > 8 && StartsWithNoCase(first, "int main"))')})
 
 
 def known(root, fault):
@@ -417,8 +434,10 @@ def ide_work(objs):
 def ours_pattern(root):
     """The files of the IDE, as a pattern of the matchers (a character that
     is special in a pattern stands in brackets, as a pattern there takes no
-    escapes)."""
-    return '^' + re.sub(r'([.$*+?()\[\]{}|])', r'[\1]', os.path.join(root, 'qelmo') + os.sep)
+    escapes), as the compiler names them: an include folder given as the
+    root's "." leaves "/./" in the names it finds through it."""
+    return '^' + re.sub(r'([.$*+?()\[\]{}|])', r'[\1]', root) + '/([.]/)*qelmo/'
+
 
 
 # Forms in which a shown text or an object name decides, each planted at the
