@@ -130,8 +130,8 @@ int NodeCodeAt(const NodeMapArray& map, int index) {
     return index >= 0 && index < kNodeMapSize ? map[size_t(index)] : kNodeNone;
 }
 
-bool ExpandProjectGroup(const std::string& group, bool wasExpanded, bool documentationAdded) {
-    return wasExpanded || (group == "Documentation" && documentationAdded);
+bool ExpandProjectGroup(int groupImage, bool wasExpanded, bool documentationAdded) {
+    return wasExpanded || (groupImage == treeimage::DocumentationGroup && documentationAdded);
 }
 
 NodeAction ProjectNodeAction(const VeskProject& project, int code, bool switchTab) {
@@ -170,7 +170,7 @@ ProjectPopupItems ProjectPopupFor(const VeskProject& project, int code, const st
     items.FileNode = true;
     items.OpenCaption = "Open File " + nodeText;
     items.OpenExternal = true;
-    if (IsWebPage(Trimmed(nodeText))) {
+    if (IsWebPage(Trimmed(platform::path::fileName(project.GetFileName(code))))) {
         items.ViewInBrowser = true;
         if (project.GetFileCategory(code) == 'D') {
             items.BrowserIsDefault = true;

@@ -84,9 +84,9 @@ bool HasMainDiagram(const VeskProject& project);
 // The code of the node at an absolute index: kNodeNone past the map.
 int NodeCodeAt(const NodeMapArray& map, int index);
 
-// Whether a group shows expanded: as it was before, and "Documentation"
-// also when a documentation entry was just added.
-bool ExpandProjectGroup(const std::string& group, bool wasExpanded, bool documentationAdded);
+// Whether the group with picture `groupImage` shows expanded: as it was
+// before, and "Documentation" also when a documentation entry was just added.
+bool ExpandProjectGroup(int groupImage, bool wasExpanded, bool documentationAdded);
 
 // What a double click on a node opens: a window's group or a define table
 // (`ShowNodeTarget` with the code), an entry in its window, or a page in the
@@ -102,7 +102,9 @@ struct NodeAction {
 };
 NodeAction ProjectNodeAction(const VeskProject& project, int code, bool switchTab);
 
-// How the tree's pop-up menu shows for the node under it.
+// How the tree's pop-up menu shows for the file node of entry `code` (any
+// other node when negative): its text, `nodeText`, goes into the caption
+// only; whether a web page is offered to the browser goes by the entry's file.
 struct ProjectPopupItems {
     bool FileNode = false;        // "Open File", "Open External", "File Info", "Remove File"
     std::string OpenCaption;      // "Open File " and the node's text

@@ -85,10 +85,10 @@ TEST(ProjectTree, AnEmptyProjectHasTheGroupsAndTheDefineTables) {
 }
 
 TEST(ProjectTree, OnlyDocumentationOpensForANewEntry) {
-    EXPECT_TRUE(ExpandProjectGroup("Documentation", false, true));
-    EXPECT_FALSE(ExpandProjectGroup("Files", false, true));
-    EXPECT_TRUE(ExpandProjectGroup("Files", true, false));
-    EXPECT_FALSE(ExpandProjectGroup("Documentation", false, false));
+    EXPECT_TRUE(ExpandProjectGroup(treeimage::DocumentationGroup, false, true));
+    EXPECT_FALSE(ExpandProjectGroup(treeimage::FilesGroup, false, true));
+    EXPECT_TRUE(ExpandProjectGroup(treeimage::FilesGroup, true, false));
+    EXPECT_FALSE(ExpandProjectGroup(treeimage::DocumentationGroup, false, false));
 }
 
 TEST(ProjectTree, PicturesByKindLetter) {
@@ -192,8 +192,11 @@ TEST(ProjectTree, ThePopUpMenuForANode) {
     } rows[] = {
         {0, "Main.qv", true, true, false, false},
         {1, "page.HTM", true, true, true, false},
-        {2, " Guide.html ", true, false, true, true},  // the text's extension, trimmed
+        {2, " Guide.html ", true, false, true, true},
         {3, "notes.txt", true, true, false, false},
+        // The entry's file decides, not the text the node shows.
+        {1, "page", true, true, true, false},
+        {3, "notes.html", true, true, false, false},
         {kNodeFiles, "Files", false, false, false, false},
         {-1, "Digital Input", false, false, false, false},
     };

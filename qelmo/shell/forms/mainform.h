@@ -297,8 +297,9 @@ private:
     void ApplyBuildWindowLayout();
     // The next rebuild of the project tree expands its Documentation group.
     void ExpandDocumentation() override { ExpandDocumentationGroup = true; }
-    // The absolute index of the first tree node with this text and picture; -1 none.
-    int FindTreeNode(const QString& text, int image) const;
+    // The absolute index of the tree's group with this picture (no two groups
+    // share one); -1 none.
+    int FindTreeGroup(int image) const;
     void ShowNodeTarget(bool switchTab, int code) override;
     // The HMI definition dialog of the screen subsystem.
     void OpenHMIDefinition();

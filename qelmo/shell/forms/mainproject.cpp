@@ -87,6 +87,7 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole;      // a node's absolute index
 constexpr int kImageRole = Qt::UserRole + 1;  // its picture
+constexpr int kKindRole = Qt::UserRole + 2;   // its TreeNodeKind: a group, a define table or a file
 
 // The pictures of the tree: a coloured tab with a glyph, a folder for a group.
 struct TreePicture {
@@ -249,21 +250,23 @@ void TMainForm::AddFileOfKind(int kind) { membership_->AddFileOfKind(kind, curre
 
 // ---- The tree ------------------------------------------------------------------------------------
 
-int TMainForm::FindTreeNode(const QString& text, int image) const {
+int TMainForm::FindTreeGroup(int image) const {
     const std::vector<QTreeWidgetItem*> nodes = AllNodes(ProjectTreeView);
     for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i]->text(0) == text && nodes[i]->data(0, kImageRole).toInt() == image) return int(i);
+        if (nodes[i]->data(0, kKindRole).toInt() == int(TreeNodeKind::Group) &&
+            nodes[i]->data(0, kImageRole).toInt() == image)
+            return int(i);
     return -1;
 }
 
 void TMainForm::RefreshProjectTree() {
     if (!ProjectTreeView || !Project) return;
     const ProjectTree tree = MakeProjectTree(*Project);
-    // The groups keep their expansion, found by their text and picture.
+    // The groups keep their expansion, each found by its picture.
     const std::vector<QTreeWidgetItem*> before = AllNodes(ProjectTreeView);
     std::vector<bool> expanded;
     for (const ProjectTreeNode& group : tree.Groups) {
-        const int at = FindTreeNode(platform::toQString(group.Text), group.Image);
+        const int at = FindTreeGroup(group.Image);
         expanded.push_back(at >= 0 && before[size_t(at)]->isExpanded());
     }
     Project->LadderNames = tree.LadderNames;
@@ -278,6 +281,7 @@ void TMainForm::RefreshProjectTree() {
         item->setIcon(0, ImageList1.at(size_t(node.Image)));
         item->setData(0, kIndexRole, index++);
         item->setData(0, kImageRole, node.Image);
+        item->setData(0, kKindRole, int(node.Kind));
         if (node.Missing) {
             item->setForeground(0, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
             item->setToolTip(0, "The file is missing.");
@@ -294,7 +298,7 @@ void TMainForm::RefreshProjectTree() {
     for (MenuItem item : {MenuItem::NewLadderMain, MenuItem::AddLadderMain}) Action(item)->setVisible(!main);
     for (MenuItem item : {MenuItem::NewLadderSubroutine, MenuItem::AddLadderSubroutine}) Action(item)->setVisible(main);
     for (size_t g = 0; g < groups.size(); ++g)
-        groups[g]->setExpanded(ExpandProjectGroup(tree.Groups[g].Text, expanded[g], ExpandDocumentationGroup));
+        groups[g]->setExpanded(ExpandProjectGroup(tree.Groups[g].Image, expanded[g], ExpandDocumentationGroup));
     ExpandDocumentationGroup = false;
     ProjectTreeView->setUpdatesEnabled(true);
 }
