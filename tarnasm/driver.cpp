@@ -309,8 +309,8 @@ int asm_run(Assembler& a, int argc, char** argv) {
     if (a.targets.chosen && !backend_built(a, a.targets.chosen->backend)) backend_not_built(a, a.targets.chosen->name);
     platform::tempfile::installSignalCleanup(15);
 
-    asm_create_temp_file(a, "tarnasmI", a.temps.token_file);
-    token_file_attach(a, a.temps.token_file);
+    // The token file is made only if the records outgrow memory.
+    token_file_attach_spilling(a);
 
     pass_begin(a, 1);
     assemble_pass(a);

@@ -113,10 +113,14 @@ bool writeBlock(std::FILE* f, Block& b) {
 
 // Room for one more record in pass 1: a new block while the records may
 // stay in memory; else every block to the file, and the last one kept.
-bool makeRoom(TokenStreamState& t) {
+bool makeRoom(Assembler& a, TokenStreamState& t) {
     if (!t.in_file && t.held + kBlockBytes <= t.memory_limit) {
         t.blocks.push_back(newBlock(kBlockBytes));
         return true;
+    }
+    if (!t.file) {
+        asm_create_temp_file(a, "tarnasmI", a.temps.token_file);
+        t.file = a.temps.token_file;
     }
     for (Block& b : t.blocks) {
         if (!writeBlock(t.file, b)) return false;
@@ -241,8 +245,8 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
 // be full.
 [[gnu::noinline]] void writeFullRecord(Assembler& a, const AsmToken& tok) {
     TokenStreamState& t = a.tokens;
-    if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(t))
+    if (!t.attached) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(a, t))
         asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
     t.writing = &t.blocks.back();
     if (writeShortRecord(t, tok)) return;
@@ -283,7 +287,7 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
 // too.
 [[gnu::noinline]] bool readFullRecord(Assembler& a, AsmToken& tok) {
     TokenStreamState& t = a.tokens;
-    if (!t.file || t.current >= t.blocks.size()) return false;
+    if (!t.attached || t.current >= t.blocks.size()) return false;
     if (t.in_file) {
         if (t.blocks.front().used - t.at < kLargestRecord && !refillBlock(t)) return false;
     } else if (t.at == t.blocks[t.current].used && t.current + 1 < t.blocks.size()) {
@@ -356,11 +360,13 @@ void produce(Assembler& a) {
 // its middle keeps).
 void TokenStreamState::FreeBytes::operator()(unsigned char* bytes) const { ::munmap(bytes, size); }
 
-void token_file_attach(Assembler& a, std::FILE* file) {
-    TokenStreamState& t = a.tokens;
+namespace {
+
+void attach(TokenStreamState& t, std::FILE* file, bool attached) {
     t.file = file;
+    t.attached = attached;
     t.blocks.clear();
-    if (file) t.blocks.push_back(newBlock(kFirstBlockBytes));
+    if (t.attached) t.blocks.push_back(newBlock(kFirstBlockBytes));
     t.held = 0;
     t.in_file = false;
     t.current = t.at = 0;
@@ -370,6 +376,12 @@ void token_file_attach(Assembler& a, std::FILE* file) {
     std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
 }
 
+}  // namespace
+
+void token_file_attach(Assembler& a, std::FILE* file) { attach(a.tokens, file, file != nullptr); }
+
+void token_file_attach_spilling(Assembler& a) { attach(a.tokens, nullptr, true); }
+
 void write_token_record(Assembler& a, const AsmToken& tok) {
     if (!writeShortRecord(a.tokens, tok)) writeFullRecord(a, tok);
 }
@@ -378,7 +390,7 @@ bool read_token_record(Assembler& a, AsmToken& tok) { return readShortRecord(a.t
 
 bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
-    if (!t.file || (!t.blocks.empty() && !t.blocks.front().bytes)) return false;
+    if (!t.attached || (!t.blocks.empty() && !t.blocks.front().bytes)) return false;
     t.current = t.at = 0;
     t.reading = nullptr;
     t.reading_used = 0;

@@ -144,7 +144,10 @@ struct ScanFlags {
 // The token stream of a run: the push-back slot and the token file.
 struct TokenStreamState {
     AsmToken pushed;
+    // The spill file: null until the records first outgrow memory (a run
+    // that never spills makes none), or the caller's own.
     std::FILE* file = nullptr;
+    bool attached = false;  // the records are being kept (between attach and detach)
     // Pass 1 puts the records in blocks of memory (the first of 64 KB, the
     // others of 256 KB, each a mapping of its own; a record never spans
     // two), up to `memory_limit` bytes in all; beyond that the blocks go to
@@ -232,11 +235,15 @@ AsmToken peek_char(Assembler& a);
 int scanner_push(Assembler& a, const char* text);
 int scanner_pop(Assembler& a);
 
-// The token file: opened by the driver, written in pass 1 (when the records
-// outgrow the block), read in pass 2. The file lives only as long as the run
-// that writes it, so a record carries a token's pointer itself (as its
-// distance from the pointer of the record before of the same code).
+// The token file: written in pass 1 (when the records outgrow memory), read
+// in pass 2. The file lives only as long as the run that writes it, so a
+// record carries a token's pointer itself (as its distance from the pointer
+// of the record before of the same code). Attached to a file of the
+// caller's; null detaches the records and drops them.
 void token_file_attach(Assembler& a, std::FILE* file);
+// Attached with no file yet: the run's temporary file is made at the first
+// spill (into a.temps.token_file), which a small source never reaches.
+void token_file_attach_spilling(Assembler& a);
 void write_token_record(Assembler& a, const AsmToken& token);
 bool read_token_record(Assembler& a, AsmToken& token);
 // Between the passes: writes out what pass 1 left in the block and goes

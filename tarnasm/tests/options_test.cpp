@@ -248,8 +248,10 @@ TEST(Options, TemporaryFilesLeaveNothingAndAreNotStoppedByOldOnes) {
 
     // The work files go to the temporary folder: a current folder where no
     // file can be made (here one removed under the run) assembles an output
-    // named elsewhere; a temporary folder where none can be made is fatal 6,
-    // naming the file tried and the system's reason.
+    // named elsewhere; a temporary folder where none can be made is fatal 6
+    // once a work file is needed (here the macro's body), naming the file
+    // tried and the system's reason. A source that needs none (no macro,
+    // records that fit in memory) assembles all the same.
     {
         TempDir gone;
         ASSERT_EQ(::rmdir(gone.path().c_str()), 0);
@@ -261,13 +263,17 @@ TEST(Options, TemporaryFilesLeaveNothingAndAreNotStoppedByOldOnes) {
     const std::string missing = tmp.file("missing");
     const char* saved = std::getenv("TMPDIR");
     const std::string savedTmp = saved ? saved : "";
+    dir.write("plain.asm", " nop\n");
     ::setenv("TMPDIR", missing.c_str(), 1);
     r = run_assembler({"-q", "-o", "-pZ180", dir.file("t.asm")});
+    RunResult plain = run_assembler({"-q", "-o", "-pZ180", dir.file("plain.asm")});
     if (saved) ::setenv("TMPDIR", savedTmp.c_str(), 1);
     else ::unsetenv("TMPDIR");
+    EXPECT_EQ(plain.exit, 0) << plain.output;
+    EXPECT_TRUE(dir.exists("plain.o"));
     EXPECT_EQ(r.exit, 15);
     const std::string opening =
-        "TARNASM-F0006 Fatal: Error opening intermediate file '" + missing + "/tarnasmI" + digits;
+        "TARNASM-F0006 Fatal: Error opening intermediate file '" + missing + "/tarnasmM" + digits;
     const size_t at = r.output.find(opening);
     ASSERT_NE(at, std::string::npos) << r.output;
     EXPECT_EQ(r.output.substr(at + opening.size() + 6, 30), "': No such file or directory\n") << r.output;

@@ -100,16 +100,21 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
     constexpr int kItems = TokenStreamState::kItemsMax;
     auto isItems = [](uint32_t i) { return i % 997 == 500; };
     auto item = [](uint32_t i, int k) { return (i + uint32_t(k)) * 2654435761u >> (k % 32); };
+    // With a file of the caller's, or with the run's own, made only when
+    // the records first outgrow memory.
     struct Case {
         size_t limit;
         bool through_file;
+        bool own_file;
     };
-    for (Case c : {Case{size_t(16) << 20, false}, Case{size_t(1) << 17, true}}) {
-        SCOPED_TRACE(c.limit);
+    for (Case c : {Case{size_t(16) << 20, false, true}, Case{size_t(1) << 17, true, true},
+                   Case{size_t(16) << 20, false, false}, Case{size_t(1) << 17, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.limit << (c.own_file ? " caller's file" : " run's file"));
         ScanSession session;
         Assembler& a = session.a;
-        std::FILE* f = std::tmpfile();
-        token_file_attach(a, f);
+        std::FILE* f = c.own_file ? std::tmpfile() : nullptr;
+        if (f) token_file_attach(a, f);
+        else token_file_attach_spilling(a);
         a.tokens.memory_limit = c.limit;
         for (uint32_t i = 0; i < kCount; ++i) {
             AsmToken t;
@@ -124,15 +129,21 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
             write_token_record(a, t);
         }
         ASSERT_TRUE(token_file_rewind(a));
-        std::fseek(f, 0, SEEK_END);
         ASSERT_EQ(a.tokens.in_file, c.through_file);
+        if (!c.own_file) {
+            // No file at all until the first spill; then the run's own.
+            ASSERT_EQ(a.temps.token_file != nullptr, c.through_file);
+            ASSERT_EQ(a.tokens.file, a.temps.token_file);
+            f = a.temps.token_file;
+        }
+        if (f) std::fseek(f, 0, SEEK_END);
         if (c.through_file) {
             EXPECT_GT(std::ftell(f), long(c.limit));
         } else {
-            EXPECT_EQ(std::ftell(f), 0);
+            if (f) EXPECT_EQ(std::ftell(f), 0);
             EXPECT_GT(a.tokens.blocks.size(), size_t(2));
         }
-        std::rewind(f);
+        if (f) std::rewind(f);
         uint32_t right = 0;
         for (uint32_t i = 0; i < kCount; ++i) {
             AsmToken back;
@@ -156,7 +167,8 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
             EXPECT_FALSE(token_file_rewind(a));
         }
         token_file_attach(a, nullptr);
-        std::fclose(f);
+        if (f) std::fclose(f);
+        a.temps.token_file = nullptr;
     }
 }
 
