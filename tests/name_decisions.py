@@ -35,7 +35,7 @@ tests are faults:
 3. a menu item, menu or tool button looked up by a text (`Action`, `Menu`,
    `ToolButton`, or the ladder palette's click, declared or called with a
    parameter of a text type): they take the command table's typed handles.
-KNOWN lists the decisions found that wait for a mend of their own.
+NOT_DECISIONS lists the lines it reports that measure a text and decide nothing.
 
 Usage: name_decisions.py <source-root> <build-folder>: prints each fault and
        exits 1 on any.
@@ -335,22 +335,15 @@ def query(objs, obj, path, matchers):
     return {f for f in found if not (f[2] == 'decides' and f[:2] in unchanged)}, flow
 
 
-# Decisions this check finds that wait for a mend of their own, each by
-# its file and the text of its line: {(file, line): why it is left}.
-KNOWN = {
-    ('qelmo/editor/forms/texteditform.cpp', "if (s.endsWith('*')) s.chop(1);"):
-        'the modified mark is read back from the tab it was shown on',
+# Lines this check reports that decide nothing, each by its file and the
+# text of its line: {(file, line): why}. A tab's size kept by the text it
+# measures is measuring (as a width kept in a number is), not choosing.
+NOT_DECISIONS = {
     ('qelmo/editor/forms/texteditform.cpp', 'auto it = sizes.constFind(key);'):
         'tab sizes are kept by the text they measure',
     ('qelmo/editor/forms/texteditform.cpp', 'if (it == sizes.constEnd()) it = sizes.insert(key, measure());'):
         'tab sizes are kept by the text they measure',
 }
-KNOWN.update({('qelmo/editor/codehints.cpp', line): 'what a code hint inserts is read back from the list that shows it'
-              for line in ('if (text.size() <= from) return {};',
-                           'if (items.empty() || selected < 0 || selected >= int(items.size())) return std::nullopt;',
-                           'if (first.size() <= p.longerThan || !StartsWithNoCase(first, p.start)) continue;',
-                           'std::string second = items.size() > 1 ? items[1] : std::string();',
-                           'if (first.size() > 8 && StartsWithNoCase(first, "int main"))')})
 
 
 def known(root, fault):
@@ -359,7 +352,7 @@ def known(root, fault):
             line = f.readlines()[fault[1] - 1].strip()
     except (OSError, IndexError):
         return False
-    return (fault[0], line) in KNOWN
+    return (fault[0], line) in NOT_DECISIONS
 
 
 def is_checked(rel):

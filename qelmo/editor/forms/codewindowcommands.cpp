@@ -94,6 +94,7 @@ void TTextEditForm::EditorKeyPress(TFifSynEdit* editor, QChar key) {
     const std::string typed = TypedHintWord(editor->LineText(caret.y), caret.x);
     hintList_->hide();
     hintList_->clear();
+    hintItems_.clear();
     auto shown = [this](int category) {
         if (HintCategoryFilter) return category >= 0 && quickSearch_->CategoryChecked(category);
         return IsHintCategoryOn(category);
@@ -103,6 +104,7 @@ void TTextEditForm::EditorKeyPress(TFifSynEdit* editor, QChar key) {
 }
 
 void TTextEditForm::ShowHintList(TFifSynEdit* editor, const std::vector<std::string>& items) {
+    hintItems_ = items;
     int width = 10;
     for (const std::string& item : items) {
         hintList_->addItem(platform::toQString(item));
@@ -140,9 +142,8 @@ void TTextEditForm::CodeHintListBoxDblClick() {
     }
     TFifSynEdit* editor = GetActiveEditor();
     if (!editor) return;
-    std::vector<std::string> items;
-    for (int i = 0; i < hintList_->count(); ++i) items.push_back(platform::fromQString(hintList_->item(i)->text()));
-    const std::optional<std::string> text = HintInsertText(items, hintList_->currentRow());
+    // From the hints the list was made of, never read back from what it shows.
+    const std::optional<std::string> text = HintInsertText(hintItems_, hintList_->currentRow());
     if (!text) return;
     const int start = editor->SelStart();
     editor->SelectRange(start, start);

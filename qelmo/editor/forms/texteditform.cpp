@@ -38,11 +38,6 @@ void ShowTab(QTabBar* bar, int index, bool shown) {
     if (bar->isTabVisible(index) != shown) bar->setTabVisible(index, shown);
 }
 
-QString WithoutStar(QString s) {
-    if (s.endsWith('*')) s.chop(1);
-    return s;
-}
-
 // Hourglass cursor for the life of a step.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -551,7 +546,8 @@ void TTextEditForm::UpdateStatusBar(TFifSynEdit* editor, unsigned changes) {
     if (modified && !editor->WasModified && (changes & scModified)) editor->WasModified = true;
     const int i = pages_->currentIndex();
     if (i >= 0 && i < int(TabFiles.size()) && TabFiles[size_t(i)].editor == editor) {
-        const QString tab = WithoutStar(pages_->tabText(i));
+        // The page's title, never its tab's text read back without the mark.
+        const QString tab = QString::fromStdString(TabFiles[size_t(i)].title);
         const QString marked = modified && !tab.isEmpty() ? tab + "*" : tab;
         if (pages_->tabText(i) != marked) pages_->setTabText(i, marked);
         ShowTitle();

@@ -220,6 +220,7 @@ private:
     WindowCommands served_;
     CodeHints hints_;
     QListWidget* hintList_ = nullptr;
+    std::vector<std::string> hintItems_;  // the hints the list shows, row by row
     QMenu* popup_ = nullptr;
     // The pop-up's items that follow the page, and its two bookmark items
     // (Set, Go To) of each bookmark number.
