@@ -167,13 +167,15 @@ public:
     const TVeskOptions& OptionsModel() const { return *Options; }
     // What the new-project wizard made last.
     const NewProjectInfo& LastNewProject() const { return NewForm; }
-    // The monitor's names of the controller's addresses, one per address.
+    // The monitor's map of the controller's 65536 addresses, "-1" where none is mapped.
     const std::vector<std::string>& MonitorAddresses() const { return MonitorAddressMap; }
     // The run's temporary folder, where files of no project are written.
     const std::string& TemporaryFolder() const { return TempFolder; }
-    // No compiler was found yet: the start asks for them.
+    // The settings mark a first start and no compiler list was loaded
+    // since: the window looks for the compilers as it shows.
     bool IsFirstStart() const { return FirstStart; }
-    // The project tree's node the last click or pop-up chose; 0 for none.
+    // The index of the project tree's node the pop-up menu was last
+    // prepared for; 0 for none (and after that node's entry is removed).
     int SelectedTreeNode() const { return SelectedNodeCode; }
 
     ShellSettings& Settings() { return settings_; }
