@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,6 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/messagebox.h"
 #include "qelmo/shell/forms/mainform.h"
-#include "qelmo/shell/forms/mainformparts.h"
 
 using namespace qelmo;
 using namespace qelmo::bench;
@@ -84,7 +84,13 @@ double Start(const Place& place, const std::vector<std::string>& files, int& pag
         form->show();
         QApplication::processEvents();
     });
-    pages = Parts(*form).TextEditForm()->PageCount();
+    // The Code window found by its name, as a user-level tool finds it.
+    const auto* code = form->findChild<TTextEditForm*>("TextEditForm");
+    if (!code) {
+        std::fprintf(stderr, "the main window has no Code window named TextEditForm\n");
+        std::abort();
+    }
+    pages = code->PageCount();
     return ms;
 }
 

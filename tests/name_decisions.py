@@ -546,8 +546,8 @@ PLANTS += [
      'static bool planted23(QLabel* l) { return l->text() == "Ready"; }'),
     ('qelmo/ladder/forms/ladderform.cpp',
      'static bool planted24(QGroupBox* g) { return g->title().contains("Coil"); }'),
-    # A production header only the tests read.
-    ('qelmo/shell/forms/mainformparts.h',
+    # A production header only the tests read (made by the self-test, see ONLY_TESTS).
+    ('qelmo/shell/forms/readbytests.h',
      'inline bool plantedOnlyTests(QTabWidget* t) { return t->tabText(0) == "Main"; }'),
 ]
 # Lines that pass wherever they stand.
@@ -585,6 +585,25 @@ PLANT_INCLUDES = ''.join(f'#include {h}\n' for h in (
     '"platform/path.h"', '"platform/qt/qtext.h"', '"qelmo/project/texthelpers.h"'))
 
 
+# A production header of the IDE that only a test reads, and the test: the
+# tree has none, so the self-test makes it in its copy, read by the object
+# that compiles the test, and sees the check take it among what it reads.
+ONLY_TESTS = ('qelmo/shell/forms/readbytests.h', 'qelmo/shell/tests/mainform_test.cpp')
+
+
+def make_only_tests_header(objs, src):
+    """Makes ONLY_TESTS's header in the copy `src` and adds it to what its
+    test's object reads; whether the check's work holds it."""
+    header, reader = (os.path.join(src, rel) for rel in ONLY_TESTS)
+    with open(header, 'w') as f:
+        f.write('#pragma once\n')
+    with open(reader, 'a') as f:
+        f.write(f'#include "{ONLY_TESTS[0]}"\n')
+    obj = next(obj for obj in sorted(objs.deps) if reader in objs.members(obj))
+    objs.rebuilt.setdefault(obj, []).append(header)
+    return (obj, header) in ide_work(objs)
+
+
 def self_test(root, build):
     """Plants every row of PLANTS and PASSING in the copy, the rows of one
     file together (each in lines of its own), and reads each planted file
@@ -594,6 +613,9 @@ def self_test(root, build):
     wrong = 0
     try:
         objs = layers.Objects(build, root, src)
+        if not make_only_tests_header(objs, src):
+            print(f'not read: {ONLY_TESTS[0]}, a header only the tests read')
+            wrong += 1
         rows = [(parts if isinstance(parts, list) else [parts], True) for parts in PLANTS]
         rows += [([part], False) for part in PASSING]
         files = {}

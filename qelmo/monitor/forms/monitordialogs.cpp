@@ -18,17 +18,9 @@ QString memoryFilter() {
 
 }  // namespace
 
-void MonitorDialogs::showMessage(const std::string& text, const std::string& caption) const {
-    if (messages) messages->Show(text, caption, DialogIcon::Information);
-}
+bool QtMonitorDialogs::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
-bool MonitorDialogs::run(QDialog& dialog) const {
-    if (exec) return exec(dialog);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-std::string MonitorDialogs::askOpenFile(QWidget* parent, const std::string& folder) const {
-    if (openFile) return openFile(folder);
+std::string QtMonitorDialogs::OpenMemoryList(QWidget* parent, const std::string& folder) {
     QFileDialog dialog(parent, QString(), platform::toQString(folder), memoryFilter());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -37,14 +29,32 @@ std::string MonitorDialogs::askOpenFile(QWidget* parent, const std::string& fold
     return platform::fromQString(dialog.selectedFiles().front());
 }
 
-std::string MonitorDialogs::askSaveFile(QWidget* parent, const std::string& folder, const std::string& name) const {
-    if (saveFile) return saveFile(folder, name);
+std::string QtMonitorDialogs::SaveMemoryList(QWidget* parent, const std::string& folder, const std::string& name) {
     QFileDialog dialog(parent, QString(), platform::toQString(folder), memoryFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(kMemoryFileExtension);
     dialog.selectFile(platform::toQString(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return platform::fromQString(dialog.selectedFiles().front());
+}
+
+MonitorDialogService& MonitorDialogs::service() const {
+    static QtMonitorDialogs qt;
+    return dialogs ? *dialogs : qt;
+}
+
+void MonitorDialogs::showMessage(const std::string& text, const std::string& caption) const {
+    if (messages) messages->Show(text, caption, DialogIcon::Information);
+}
+
+bool MonitorDialogs::run(QDialog& dialog) const { return service().RunModal(dialog); }
+
+std::string MonitorDialogs::askOpenFile(QWidget* parent, const std::string& folder) const {
+    return service().OpenMemoryList(parent, folder);
+}
+
+std::string MonitorDialogs::askSaveFile(QWidget* parent, const std::string& folder, const std::string& name) const {
+    return service().SaveMemoryList(parent, folder, name);
 }
 
 }  // namespace qelmo

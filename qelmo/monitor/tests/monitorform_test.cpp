@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -93,16 +94,41 @@ TEST(MonitorForm, ShowsTheListsAndForwardsClicks) {
     EXPECT_TRUE(listTexts(form.CheckSDI, true).empty());
 }
 
+// The monitor's dialogs as a test answers them: the watch list run by a
+// script of clicks that ends in OK or Cancel, the file dialogs answered with
+// a path; each file dialog asked is recorded with its folder and name.
+struct ScriptedMonitorDialogs : qelmo::MonitorDialogService {
+    std::function<bool(TMonitorForm&)> watchList;
+    std::string openAnswer, saveAnswer;
+    std::vector<std::string> asked;
+
+    bool RunModal(QDialog& dialog) override {
+        auto* form = dynamic_cast<TMonitorForm*>(&dialog);
+        EXPECT_TRUE(form) << "only the watch list runs modally";
+        return form && watchList && watchList(*form);
+    }
+    std::string OpenMemoryList(QWidget*, const std::string& folder) override {
+        asked.push_back("open " + folder);
+        return openAnswer;
+    }
+    std::string SaveMemoryList(QWidget*, const std::string& folder, const std::string& name) override {
+        asked.push_back("save " + folder + " " + name);
+        return saveAnswer;
+    }
+};
+
 TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
     testsupport::TempDir dir("qelmo-monform");
     std::vector<std::string> regions;
-    WatchList model(regions, sources());
+    qelmo::WatchListSources where = sources();
+    where.currentFolder = dir.path();
+    where.firstCodeFile = "Mixer.qv";
+    WatchList model(regions, where);
     qelmo::testing_support::ScriptedMessageBoxes boxes;
-    qelmo::MonitorDialogs dialogs;
-    dialogs.messages = &boxes;
-    dialogs.saveFile = [&](const std::string&, const std::string&) { return dir.path() + "/list"; };
-    dialogs.openFile = [&](const std::string&) { return dir.path() + "/list.mem"; };
-    TMonitorForm form(model, dialogs);
+    ScriptedMonitorDialogs files;
+    files.saveAnswer = dir.path() + "/list";
+    files.openAnswer = dir.path() + "/list.mem";
+    TMonitorForm form(model, {&boxes, &files});
 
     form.nameEdit->setText("TEMP");
     form.addrFirstMaskEdit->setText("100");
@@ -117,6 +143,8 @@ TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
     EXPECT_EQ(regions, (std::vector<std::string>{"2- 100- 102- TEMP"}));
 
     form.saveButton->click();
+    EXPECT_EQ(files.asked, std::vector<std::string>{"save " + dir.path() + " Mixer"})
+        << "offered in the code file's folder under its name";
     std::string bytes, error;
     ASSERT_TRUE(platform::text::readFile(dir.path() + "/list.mem", bytes, error)) << error;
     EXPECT_EQ(bytes, "2- 100- 102- TEMP\r\n");
@@ -125,6 +153,7 @@ TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
     form.removeButton->click();
     EXPECT_EQ(form.CheckMEMORY->count(), 0);
     form.loadButton->click();
+    EXPECT_EQ(files.asked.back(), "open " + dir.path());
     EXPECT_EQ(listTexts(form.CheckMEMORY), (std::vector<std::string>{"2- 100- 102- TEMP"}));
     EXPECT_EQ(regions.size(), 1u);
 }
@@ -154,14 +183,13 @@ TEST(MonitorPage, PollsTheControllerIntoTheGrids) {
     sim.setHoldingRegister(1, 1234);
     qelmo::MonitorPage page;
     qelmo::Tserial_event port;
-    qelmo::MonitorDialogs dialogs;
-    dialogs.exec = [](QDialog& d) {
-        auto& form = static_cast<TMonitorForm&>(d);
+    ScriptedMonitorDialogs dialogs;
+    dialogs.watchList = [](TMonitorForm& form) {
         form.showAllPrCheckBox->click();
         form.prAllCheckBox->click();
         return true;
     };
-    FakeWindow view(page, port, dialogs);
+    FakeWindow view(page, port, {nullptr, &dialogs});
     view.opts.commPort = sim.portName();
     view.ctx.codeFiles = {"/plant/Mixer.qv"};
     view.ctx.activeCodeCaption = "Mixer.qv";

@@ -301,7 +301,7 @@ void TMainForm::InitProjectManager() {
 
 void TMainForm::InitMonitor() {
     if (!monitorInjected_) {
-        monitor_ = MakeMainMonitor(Shared(), MonitorLinks(), *ladder_, MonitorBoxes());
+        monitor_ = MakeMainMonitor(Shared(), MonitorLinks(), *ladder_, Messages(), Dialogs());
     }
     MonitorConnected = false;
     MonitorWaiting = false;

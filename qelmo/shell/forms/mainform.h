@@ -160,6 +160,24 @@ public:
     // its own (`ProjectDialogFolder`).
     std::string DialogFolder() const;
 
+    // The model and the state as the window holds them now, for the
+    // program's entry and the tests to read, never to change: they change
+    // only through the window's commands, its dialogs and the files it reads.
+    const VeskProject* ProjectModel() const { return Project.get(); }  // null before the start steps
+    const TVeskOptions& OptionsModel() const { return *Options; }
+    // What the new-project wizard made last.
+    const NewProjectInfo& LastNewProject() const { return NewForm; }
+    // The monitor's map of the controller's 65536 addresses, "-1" where none is mapped.
+    const std::vector<std::string>& MonitorAddresses() const { return MonitorAddressMap; }
+    // The run's temporary folder, where files of no project are written.
+    const std::string& TemporaryFolder() const { return TempFolder; }
+    // The settings mark a first start and no compiler list was loaded
+    // since: the window looks for the compilers as it shows.
+    bool IsFirstStart() const { return FirstStart; }
+    // The index of the project tree's node the pop-up menu was last
+    // prepared for; 0 for none (and after that node's entry is removed).
+    int SelectedTreeNode() const { return SelectedNodeCode; }
+
     ShellSettings& Settings() { return settings_; }
     FileCommands& Files() override { return *files_; }
     // Every document open in the windows, and the project's: the one list
@@ -239,8 +257,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // What the tests look at inside the window.
-    friend class MainFormParts;
     // The buttons' keys, which work while their buttons are shown.
     std::vector<std::pair<QToolButton*, QShortcut*>> buttonKeys_;
 
@@ -648,7 +664,6 @@ private:
     BuildPanels BuildLinks();
     CodeWindowPanels CodeLinks();
     MonitorPanels MonitorLinks();
-    MonitorDialogs MonitorBoxes();
     MembershipPanels MembershipLinks();
     WorkspacePanels WorkspaceLinks();
     std::unique_ptr<ProjectMembership> membership_;

@@ -104,13 +104,6 @@ MonitorPanels TMainForm::MonitorLinks() {
     return p;
 }
 
-MonitorDialogs TMainForm::MonitorBoxes() {
-    MonitorDialogs p;
-    p.messages = &Messages();
-    p.exec = [this](QDialog& dialog) { return Dialogs().ExecDialog(dialog) == kAnswerOk; };
-    return p;
-}
-
 MembershipPanels TMainForm::MembershipLinks() {
     MembershipPanels p;
     p.newFile = NewFile;

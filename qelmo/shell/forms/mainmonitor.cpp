@@ -6,6 +6,7 @@
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
+#include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/monitor/forms/monitorservice.h"
 #include "qelmo/monitor/monitordefines.h"
 #include "qelmo/project/operandnames.h"
@@ -21,14 +22,31 @@ namespace qelmo {
 
 constexpr int kMonitorOnlyPanelWidth = 168;
 
+// The watch list runs through the window's dialog service, as its other
+// modal dialogs do (tests script it there); the memory list files keep Qt's
+// file dialogs.
+class MainMonitorDialogs : public QtMonitorDialogs {
+public:
+    explicit MainMonitorDialogs(DialogService& dialogs) : dialogs_(dialogs) {}
+    bool RunModal(QDialog& dialog) override { return dialogs_.ExecDialog(dialog) == kAnswerOk; }
+
+private:
+    DialogService& dialogs_;
+};
+
 // The main window's side of the monitor: the open files, the options and
 // define tables, the status bar, the LED, the project manager's pages and the
-// Ladder window's cells.
-class MainMonitorHost : public MonitorView {
+// Ladder window's cells. Its dialogs come first, made before the view that
+// keeps them.
+class MainMonitorHost : private MainMonitorDialogs, public MonitorView {
 public:
-    MainMonitorHost(MonitorPage& page, QTimer* timer, MonitorDialogs dialogs, const IdeState& ide,
-                    const MonitorPanels& panels, LadderWindowService& ladder)
-        : MonitorView(page, g_serialEvent, std::move(dialogs), timer), ide_(ide), p_(panels), ladder_(ladder) {}
+    MainMonitorHost(MonitorPage& page, QTimer* timer, MessageBoxService& messages, DialogService& dialogs,
+                    const IdeState& ide, const MonitorPanels& panels, LadderWindowService& ladder)
+        : MainMonitorDialogs(dialogs),
+          MonitorView(page, g_serialEvent, MonitorDialogs{&messages, this}, timer),
+          ide_(ide),
+          p_(panels),
+          ladder_(ladder) {}
 
     MonitorContext context() const override {
         MonitorContext c;
@@ -99,10 +117,11 @@ private:
 
 
 std::unique_ptr<MonitorService> MakeMainMonitor(const IdeState& ide, const MonitorPanels& panels,
-                                                LadderWindowService& ladder, MonitorDialogs dialogs) {
+                                                LadderWindowService& ladder, MessageBoxService& messages,
+                                                DialogService& dialogs) {
     return std::make_unique<TMonitorService>(
         panels.monitorPage, panels.pollTimer, [&](MonitorPage& page, QTimer* timer) -> std::unique_ptr<MonitorView> {
-            return std::make_unique<MainMonitorHost>(page, timer, std::move(dialogs), ide, panels, ladder);
+            return std::make_unique<MainMonitorHost>(page, timer, messages, dialogs, ide, panels, ladder);
         });
 }
 

@@ -18,6 +18,7 @@ class QWidget;
 namespace qelmo {
 
 class ChildWindowOps;
+class DialogService;
 class LadderWindowService;
 class ShellFrame;
 struct IdeState;
@@ -41,8 +42,9 @@ struct MonitorPanels {
 };
 
 // The Ladder window's cells show the watched values; the message boxes and
-// dialogs are the main window's.
+// the watch list's run are the main window's services.
 std::unique_ptr<MonitorService> MakeMainMonitor(const IdeState& ide, const MonitorPanels& panels,
-                                                LadderWindowService& ladder, MonitorDialogs dialogs);
+                                                LadderWindowService& ladder, MessageBoxService& messages,
+                                                DialogService& dialogs);
 
 }  // namespace qelmo

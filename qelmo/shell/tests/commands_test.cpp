@@ -68,7 +68,7 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/tests/recordingservices.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 namespace qelmo {
 namespace {
@@ -213,8 +213,8 @@ void PopUpOn(Commands& t, const std::string& text) {
 }
 
 int EntryNamed(Commands& t, const std::string& fileName) {
-    for (int i = 0; i < Parts(*t.form).Project()->EntryCount(); ++i)
-        if (fs::path(Parts(*t.form).Project()->GetFileName(i)).filename() == fileName) return i;
+    for (int i = 0; i < t.form->ProjectModel()->EntryCount(); ++i)
+        if (fs::path(t.form->ProjectModel()->GetFileName(i)).filename() == fileName) return i;
     return -1;
 }
 
@@ -279,7 +279,7 @@ const std::vector<Row>& DrivenRows() {
              t.dialogs.saveNames = {t.config.root + "Other.qpj"};
              t.Trigger(name);
              EXPECT_TRUE(fs::exists(t.config.root + "Other.qpj"));
-             EXPECT_EQ(Parts(*t.form).Project()->FileName, t.config.root + "Other.qpj");
+             EXPECT_EQ(t.form->ProjectModel()->FileName, t.config.root + "Other.qpj");
          }},
         {{"Print1", "PrintButton"},
          [](Commands& t, const std::string& name) {
@@ -369,8 +369,8 @@ const std::vector<Row>& DrivenRows() {
              const std::string project = t.File("Open.qpj", "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\n");
              t.dialogs.openChoices = {{project}};
              t.Trigger(name);
-             EXPECT_TRUE(Parts(*t.form).Project()->ProjectOpen);
-             EXPECT_EQ(Parts(*t.form).Project()->FileName, project);
+             EXPECT_TRUE(t.form->ProjectModel()->ProjectOpen);
+             EXPECT_EQ(t.form->ProjectModel()->FileName, project);
          }},
         // ---- Edit ----
         {{"Undo1"},
@@ -699,7 +699,7 @@ const std::vector<Row>& DrivenRows() {
         {{"Options1", "PresetProjectOptions1"},
          [](Commands& t, const std::string& name) {
              // The dialog opens on the Compilers page; its choice is kept and saved.
-             const int clock = Parts(*t.form).Options().ClpMHz == 18 ? 9 : 18;
+             const int clock = t.form->OptionsModel().ClpMHz == 18 ? 9 : 18;
              t.dialogs.onExec = [clock](QDialog& d) {
                  auto& options = dynamic_cast<TOptionsForm&>(d);
                  EXPECT_EQ(options.PageControl1->currentWidget(), options.Pages[OptionsPage::Compilers]);
@@ -709,7 +709,7 @@ const std::vector<Row>& DrivenRows() {
              };
              t.Trigger(name);
              t.dialogs.onExec = nullptr;
-             EXPECT_EQ(Parts(*t.form).Options().ClpMHz, clock);
+             EXPECT_EQ(t.form->OptionsModel().ClpMHz, clock);
              EXPECT_NE(testsupport::read_file(t.config.userKey() + "values.reg").find("Clp MHz"), std::string::npos);
          }},
         {{"MonitorStart"}, Reaches("watch list")},
@@ -773,8 +773,8 @@ const std::vector<Row>& DrivenRows() {
              TriggerWithDialog(t, name, NamedNewFile(name));
              const int entry = EntryNamed(t, name + ".qv");
              ASSERT_GE(entry, 0);
-             EXPECT_EQ(Parts(*t.form).Project()->GetFileState(entry), '3');
-             EXPECT_EQ(t.ActiveFile(), Parts(*t.form).Project()->GetFileName(entry));
+             EXPECT_EQ(t.form->ProjectModel()->GetFileState(entry), '3');
+             EXPECT_EQ(t.ActiveFile(), t.form->ProjectModel()->GetFileName(entry));
              EXPECT_FALSE(t.Editor().Modified()) << "untouched: a close drops it unasked";
          }},
         {{"NewLadderFile", "NewLadderSBRFile", "NewScreenFile1"},
@@ -783,9 +783,9 @@ const std::vector<Row>& DrivenRows() {
              const bool screen = name == "NewScreenFile1";
              const int entry = EntryNamed(t, name + (screen ? ".qfm" : ".qld"));
              ASSERT_GE(entry, 0);
-             EXPECT_EQ(Parts(*t.form).Project()->GetFileCategory(entry), name == "NewLadderSBRFile" ? 'S' : ' ');
+             EXPECT_EQ(t.form->ProjectModel()->GetFileCategory(entry), name == "NewLadderSBRFile" ? 'S' : ' ');
              ChildWindowOps& window = screen ? static_cast<ChildWindowOps&>(t.form->Screen()) : t.form->Ladder();
-             EXPECT_EQ(window.GetFileName(window.ActiveTab()), Parts(*t.form).Project()->GetFileName(entry));
+             EXPECT_EQ(window.GetFileName(window.ActiveTab()), t.form->ProjectModel()->GetFileName(entry));
              EXPECT_EQ(Parts(*t.form).TabSet1()->currentIndex(), screen ? 2 : 1);
          }},
         // ---- The ladder palette, on the new diagram ----
@@ -834,7 +834,7 @@ const std::vector<Row>& DrivenRows() {
              TriggerWithDialog(t, name, NamedNewFile(name));
              const int entry = EntryNamed(t, name + ".htm");
              ASSERT_GE(entry, 0);
-             EXPECT_EQ(Parts(*t.form).Project()->GetFileCategory(entry), 'D');
+             EXPECT_EQ(t.form->ProjectModel()->GetFileCategory(entry), 'D');
              EXPECT_TRUE(Parts(*t.form).ProjectTreeView()->findItems("Documentation", Qt::MatchExactly)[0]->isExpanded());
          }},
         {{"AddSourceFile1", "AddSourceFile2", "tbProjectAdd", "AddDocumentation1", "AddDocumentation2"},
@@ -842,9 +842,9 @@ const std::vector<Row>& DrivenRows() {
              const std::string file = t.File(name + ".qv", "");
              t.dialogs.openChoices = {{file}};
              t.Trigger(name);
-             const int entry = Parts(*t.form).Project()->FindFile(file);
+             const int entry = t.form->ProjectModel()->FindFile(file);
              ASSERT_GE(entry, 0);
-             EXPECT_EQ(Parts(*t.form).Project()->GetFileCategory(entry), name.rfind("AddDocumentation", 0) == 0 ? 'D' : ' ');
+             EXPECT_EQ(t.form->ProjectModel()->GetFileCategory(entry), name.rfind("AddDocumentation", 0) == 0 ? 'D' : ' ');
              EXPECT_EQ(Parts(*t.form).ProjectTreeView()->findItems(QString::fromStdString(name + ".qv"), Qt::MatchRecursive).size(), 1);
          }},
         {{"OpenFile1"},
@@ -867,19 +867,19 @@ const std::vector<Row>& DrivenRows() {
          [](Commands& t, const std::string& name) {
              PopUpOn(t, "NewDocumentation1.htm");
              const std::string opened = WithStubOpener(t.config.root, [&] { t.Trigger(name); });
-             EXPECT_EQ(opened, Parts(*t.form).Project()->GetFileName(EntryNamed(t, "NewDocumentation1.htm")) + "\n");
+             EXPECT_EQ(opened, t.form->ProjectModel()->GetFileName(EntryNamed(t, "NewDocumentation1.htm")) + "\n");
          }},
         {{"RemoveFile1", "RemoveFile2", "tbProjectDel"},
          [](Commands& t, const std::string& name) {
              const std::string file = name == "RemoveFile1" ? "AddSourceFile2.qv"
                                       : name == "RemoveFile2" ? "tbProjectAdd.qv" : "AddDocumentation1.qv";
              PopUpOn(t, file);
-             const int entries = Parts(*t.form).Project()->EntryCount();
+             const int entries = t.form->ProjectModel()->EntryCount();
              t.boxes.answers = {kAnswerYes};
              t.Trigger(name);
-             EXPECT_EQ(Parts(*t.form).Project()->EntryCount(), entries - 1);
+             EXPECT_EQ(t.form->ProjectModel()->EntryCount(), entries - 1);
              EXPECT_EQ(EntryNamed(t, file), -1);
-             EXPECT_EQ(Parts(*t.form).SelectedNodeCode(), 0);
+             EXPECT_EQ(t.form->SelectedTreeNode(), 0);
          }},
         {{"ProjectInfo1", "Information1"},
          [](Commands& t, const std::string& name) {
@@ -907,8 +907,8 @@ const std::vector<Row>& DrivenRows() {
                  d.findChild<QComboBox*>("ParameterComboBox")->setEditText("-x 5");
                  return 1;
              });
-             EXPECT_EQ(Parts(*t.form).Project()->CurrentParams, "-x 5");
-             EXPECT_EQ(Parts(*t.form).Project()->RunParams.back(), "-x 5");
+             EXPECT_EQ(t.form->ProjectModel()->CurrentParams, "-x 5");
+             EXPECT_EQ(t.form->ProjectModel()->RunParams.back(), "-x 5");
          }},
         {{"BasicHTMLPage1"},
          [](Commands& t, const std::string& name) {
@@ -922,10 +922,10 @@ const std::vector<Row>& DrivenRows() {
         {{"New1", "NewButton"},
          [](Commands& t, const std::string& name) {
              t.dialogs.execs.clear();
-             const int entries = Parts(*t.form).Project()->EntryCount();
+             const int entries = t.form->ProjectModel()->EntryCount();
              t.Trigger(name);
              EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"NewForm"});
-             EXPECT_EQ(Parts(*t.form).Project()->EntryCount(), entries);
+             EXPECT_EQ(t.form->ProjectModel()->EntryCount(), entries);
          }},
         // ---- Help and the developer form ----
         {{"Help2"},

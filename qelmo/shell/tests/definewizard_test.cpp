@@ -19,8 +19,8 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
     const std::string project = folder + "/Mixer.qpj";
     WriteDefines(project, "DefDigIn=1:PUMP_ON\r\nDefDigIn=2:motor_ok\r\nDefDigIn=5:MOTOR_HOT,thermal, contact\r\n");
     Start({project});
-    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
-    const DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
+    ASSERT_TRUE(form->ProjectModel()->ProjectOpen);
+    const DefineTable& inputs = form->ProjectModel()->Defines[defkind::DigitalInput];
     ASSERT_TRUE(inputs.entries[4]);
     ASSERT_EQ(*inputs.entries[4], "MOTOR_HOT,thermal, contact");
 
@@ -94,7 +94,7 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 10000));
         return d.result();
     });
-    const DefineTable& constants = Parts(*form).Project()->Defines[defkind::Constant];
+    const DefineTable& constants = form->ProjectModel()->Defines[defkind::Constant];
     EXPECT_EQ(*constants.entries[6], "[250]MAX_LEVEL,50%25 of the tank");
     ASSERT_TRUE(constants.entries[7]);
     EXPECT_EQ(*constants.entries[7], "[]") << "a row of blanks is no free row";
@@ -121,7 +121,7 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
         d.btnCancel->click();
         return d.result();
     });
-    EXPECT_EQ(*Parts(*form).Project()->Defines[defkind::DigitalInput].entries[2], "MIXER,mixer running");
+    EXPECT_EQ(*form->ProjectModel()->Defines[defkind::DigitalInput].entries[2], "MIXER,mixer running");
 
     // The HMI node: no screen set was read, so there is no HMI to define.
     boxes.Clear();
@@ -140,7 +140,7 @@ TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
     WriteDefines(folder + "/Mixer.qpj", "DefDigIn=1:MOTOR\r\nDefDigIn=6:OLD,to be cleared\r\nDefDigOut=4:Pump\r\n");
     Start({folder + "/Mixer.qpj"});
-    const DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
+    const DefineTable& inputs = form->ProjectModel()->Defines[defkind::DigitalInput];
 
     // Keys for plain text; text a keyboard does not give is pasted into the
     // cell's editor.
@@ -291,7 +291,7 @@ TEST_F(DefineWizard, TheEditorTakesTheKeysAtOnceAndRefusesWordsOfTheLanguage) {
     DoubleClick("Digital Input");
     dialogs.onExec = nullptr;
     EXPECT_TRUE(driven);
-    const DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
+    const DefineTable& inputs = form->ProjectModel()->Defines[defkind::DigitalInput];
     ASSERT_TRUE(inputs.entries[0]);
     EXPECT_EQ(*inputs.entries[0], "MIXIN1");
     EXPECT_EQ(code.PageCount(), pages);
@@ -331,12 +331,12 @@ TEST_F(NewProject, EachShippedTemplateMakesAProjectThatBuilds) {
         EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
         const std::string folder = Home() + c.name;
         ASSERT_TRUE(fs::is_directory(folder));
-        EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
-        EXPECT_TRUE(Parts(*form).Project()->FileName.empty()) << "never saved until the user saves it";
-        EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, folder);
+        EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
+        EXPECT_TRUE(form->ProjectModel()->FileName.empty()) << "never saved until the user saves it";
+        EXPECT_EQ(form->LastNewProject().ProjectFolder, folder);
         EXPECT_EQ(EntryNames(), c.files);
-        EXPECT_EQ(Parts(*form).Project()->ApplicationType, 0);
-        const std::string text = testsupport::read_file(Parts(*form).Project()->GetFileName(0));
+        EXPECT_EQ(form->ProjectModel()->ApplicationType, 0);
+        const std::string text = testsupport::read_file(form->ProjectModel()->GetFileName(0));
         EXPECT_NE(text.find(c.marker), std::string::npos) << text;
         EXPECT_EQ(text.find("Project1"), std::string::npos) << text;
 
@@ -350,17 +350,17 @@ TEST_F(NewProject, EachShippedTemplateMakesAProjectThatBuilds) {
         EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("error"), std::string::npos)
             << platform::fromQString(form->StatusText(2));
         const std::string built =
-            testsupport::read_file(platform::path::changeExtension(Parts(*form).Project()->OutputName, ".qps"));
+            testsupport::read_file(platform::path::changeExtension(form->ProjectModel()->OutputName, ".qps"));
         for (const std::string& piece : c.built) EXPECT_NE(built.find(piece), std::string::npos) << piece << "\n" << built;
     }
     // The notes are the project's documentation.
-    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(2), 'D');
+    EXPECT_EQ(form->ProjectModel()->GetFileCategory(2), 'D');
 
     // A file template: a new file of the open project, its name put in.
     RunWizard("File", "HTML Page", "manual", "wizard_file");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     ASSERT_EQ(EntryNames(), (Names{"Pump.qv", "defines.qv", "PumpNotes.txt", "manual.htm"}));
-    EXPECT_NE(testsupport::read_file(Parts(*form).Project()->GetFileName(3)).find("<h1>manual</h1>"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(form->ProjectModel()->GetFileName(3)).find("<h1>manual</h1>"), std::string::npos);
 }
 
 TEST_F(NewProject, AFaultyTemplateMakesNothingAndSaysWhere) {
@@ -372,7 +372,7 @@ TEST_F(NewProject, AFaultyTemplateMakesNothingAndSaysWhere) {
     StartIn(program);
     RunWizard("Project", "QV Program", "Pump");
     EXPECT_FALSE(fs::exists(Home() + "Pump")) << "no folder made";
-    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_FALSE(form->ProjectModel()->ProjectOpen);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(templates + "Program.ini, line 3"), std::string::npos) << boxes.shown[0].text;
 
@@ -456,20 +456,20 @@ TEST_F(NewProject, NamesThatCouldNeverBuildAreRefusedAndAFailureMakesNothing) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(name + "Sub.qld is too long"), std::string::npos) << boxes.shown[0].text;
     EXPECT_FALSE(fs::exists(Home() + name));
-    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_FALSE(form->ProjectModel()->ProjectOpen);
 
     // A file that cannot be made (a folder of its name in the temporary
     // folder): nothing of the project stays.
     boxes.Clear();
-    fs::create_directory(Parts(*form).TempFolder() + "defines.qv");
+    fs::create_directory(form->TemporaryFolder() + "defines.qv");
     RunWizard("Project", "QV Program", "Pump");
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back().text, "The project Pump was not made.");
     EXPECT_FALSE(fs::exists(Home() + "Pump"));
-    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
-    EXPECT_EQ(Parts(*form).Project()->EntryCount(), 0);
+    EXPECT_FALSE(form->ProjectModel()->ProjectOpen);
+    EXPECT_EQ(form->ProjectModel()->EntryCount(), 0);
     EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), 0);
-    EXPECT_TRUE(Parts(*form).NewForm().ProjectFolder.empty());
+    EXPECT_TRUE(form->LastNewProject().ProjectFolder.empty());
 }
 
 // The name page says what is wrong, as the user reads it: the characters
@@ -529,8 +529,8 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
         wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_folder_taken.png"));
     });
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
-    EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, chosen + "/Plant");
+    EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
+    EXPECT_EQ(form->LastNewProject().ProjectFolder, chosen + "/Plant");
     Names made;
     for (const auto& entry : fs::directory_iterator(Home())) made.push_back(entry.path().filename().string());
     EXPECT_EQ(made, (Names{"Dir_\xC3\xA4"})) << "a folder made that was not chosen";
@@ -603,8 +603,8 @@ TEST_F(NewProject, TheLocationsMissingFoldersAreMadeAndOneThatCannotBeKeepsTheWi
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_FALSE(fs::exists(blocked));
     ASSERT_TRUE(fs::is_directory(deep));
-    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
-    EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, deep);
+    EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
+    EXPECT_EQ(form->LastNewProject().ProjectFolder, deep);
     EXPECT_EQ(EntryNames(), (Names{"Pump.qv", "defines.qv"}));
 }
 

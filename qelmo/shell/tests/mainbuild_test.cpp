@@ -50,7 +50,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 namespace qelmo {
 namespace {
@@ -200,7 +200,7 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     {
         auto form = Make(program);
         form->show();
-        ASSERT_EQ(Parts(*form).Options().Compilers.size(), 1u) << ::testing::PrintToString(boxes.Lines());
+        ASSERT_EQ(form->OptionsModel().Compilers.size(), 1u) << ::testing::PrintToString(boxes.Lines());
     }
     auto machine = platform::settings::Key::open(platform::settings::Root::LocalMachine, kSettingsKeyPath);
     ASSERT_TRUE(machine);
@@ -208,8 +208,8 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     {
         auto form = Make(program);
         form->show();
-        ASSERT_EQ(Parts(*form).Options().Compilers.size(), 1u);
-        EXPECT_EQ(Parts(*form).Options().Compilers[0].Name, "Renamed by the user");
+        ASSERT_EQ(form->OptionsModel().Compilers.size(), 1u);
+        EXPECT_EQ(form->OptionsModel().Compilers[0].Name, "Renamed by the user");
     }
     EXPECT_EQ(testsupport::read_file(shipped), before);
     fs::remove_all(config.root + "config/machine");
@@ -217,8 +217,8 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     auto form = Make(program);
     form->show();
     EXPECT_THAT(boxes.Lines(), testing::Not(testing::Contains(testing::HasSubstr("Compilers|"))));
-    ASSERT_EQ(Parts(*form).Options().Compilers.size(), 1u);
-    EXPECT_EQ(Parts(*form).Options().Compilers[0].Name, "Renamed by the user");
+    ASSERT_EQ(form->OptionsModel().Compilers.size(), 1u);
+    EXPECT_EQ(form->OptionsModel().Compilers[0].Name, "Renamed by the user");
 }
 
 TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
@@ -814,7 +814,7 @@ TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
             EXPECT_EQ(after.find("Reject.qld"), std::string::npos) << after;
         }
         // The one row names what is missing; the entry still names its file.
-        EXPECT_NE(Parts(*form).Project()->FindFile(dir + "/Reject.qld") >= 0, removed);
+        EXPECT_NE(form->ProjectModel()->FindFile(dir + "/Reject.qld") >= 0, removed);
     }
 }
 

@@ -170,10 +170,10 @@ TEST_F(MainClosing, SaveAllKeepsWhatTheProjectFilesTabHolds) {
 TEST_F(MainClosing, TheTitleNamesTheFileWhereItIsAfterSaveAll) {
     testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.Check("CodeTitleCB")->setChecked(true); });
     NewProject("HmiT", [](QDialog&) { return int(kAnswerNo); });
-    ASSERT_TRUE(Parts(*form).Project()->FileName.empty());
+    ASSERT_TRUE(form->ProjectModel()->FileName.empty());
     form->SelectWindow(qelmo::Window::Code);
     ASSERT_NE(Code().GetActiveEditor(), nullptr);
-    const std::string temp = Parts(*form).TempFolder();
+    const std::string temp = form->TemporaryFolder();
     ASSERT_EQ(Code().GetFileName(Code().ActivePageIndex()).rfind(temp, 0), 0u);
     QTest::keyClicks(Code().GetActiveEditor(), "// edited\r");
     EXPECT_TRUE(form->windowTitle().contains("*")) << form->windowTitle().toStdString();
@@ -255,7 +255,7 @@ TEST_F(MainClosing, ANewDiagramSavedWithSaveAsEntersTheProject) {
     Named<QAction>(*form, "CloseAll1")->trigger();
     EXPECT_TRUE(listed->empty()) << ::testing::PrintToString(*listed);
     ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
-    EXPECT_GE(Parts(*form).Project()->FindFile(bottler + "/Line2.qld"), 0);
+    EXPECT_GE(form->ProjectModel()->FindFile(bottler + "/Line2.qld"), 0);
 }
 
 // The status bar shows the window in front: no diagram left, no "Mod" and
@@ -308,7 +308,7 @@ TEST_F(MainClosing, ANewDiagramClosedUntouchedGoesUnasked) {
     dialogs.openChoices = {{mixer + "/Mixer.qpj"}};
     Named<QAction>(*form, "OpenProject1")->trigger();
     EXPECT_TRUE(listed->empty()) << ::testing::PrintToString(*listed);
-    EXPECT_EQ(Parts(*form).Project()->FileName, mixer + "/Mixer.qpj");
+    EXPECT_EQ(form->ProjectModel()->FileName, mixer + "/Mixer.qpj");
     EXPECT_FALSE(fs::exists(bottler + "/untitled3.qld"));
 }
 
@@ -317,7 +317,7 @@ TEST_F(MainClosing, ANewDiagramClosedUntouchedGoesUnasked) {
 TEST_F(MainClosing, AStandAloneSetIsNamedByItsFile) {
     std::vector<std::string>* listed = ListNext(kAnswerNo);
     Named<QAction>(*form, "CloseAll1")->trigger();
-    ASSERT_FALSE(Parts(*form).Project()->ProjectOpen);
+    ASSERT_FALSE(form->ProjectModel()->ProjectOpen);
     fs::create_directories(config.root + "alone");
     const std::string set = config.root + "alone/Panel2.qfm";
     fs::copy_file(bottler + "/Status.qfm", set);
@@ -396,7 +396,7 @@ TEST_F(MainClosing, RemoveFileClosesOnlyItsTabAndIsAChangeOfTheProject) {
     ASSERT_NE(page("Mixer.txt"), nullptr);
     EXPECT_TRUE(page("Mixer.txt")->Modified());
     EXPECT_NE(page("Mixer.qpj"), nullptr);
-    EXPECT_EQ(Parts(*form).Project()->FindFile(mixer + "/Mixer.qv"), -1);
+    EXPECT_EQ(form->ProjectModel()->FindFile(mixer + "/Mixer.qv"), -1);
     EXPECT_NE(testsupport::read_file(mixer + "/Mixer.qpj").find("0Mixer.qv"), std::string::npos) << "not written yet";
 
     // Another project: the list names the project with the removal (and the
@@ -410,7 +410,7 @@ TEST_F(MainClosing, RemoveFileClosesOnlyItsTabAndIsAChangeOfTheProject) {
     EXPECT_EQ(testsupport::read_file(mixer + "/Mixer.qpj").rfind("[Qelmo Project 2.0]\r\n0\r\n", 0), 0u)
         << "no entry left";
     EXPECT_EQ(testsupport::read_file(mixer + "/Mixer.txt"), "more notes\r\n");
-    EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
+    EXPECT_EQ(form->ProjectModel()->FileName, bottler + "/Bottler.qpj");
 }
 
 // A Save As over a file open in another tab leaves that tab in front; where
@@ -483,7 +483,7 @@ TEST_F(MainClosing, ExitKeepsTheNewestStateOfEveryOpenFileOnce) {
 // the first. After No for the project only what the user saved is left.
 TEST_F(MainClosing, TheFirstSaveOfANewProjectsDiagramKeepsNoEarlierVersion) {
     NewProject("LadT", [](QDialog&) { return int(kAnswerNo); }, "Ladder Project");
-    ASSERT_TRUE(Parts(*form).Project()->FileName.empty());
+    ASSERT_TRUE(form->ProjectModel()->FileName.empty());
     const std::string folder = config.root + "home/QVF/LadT/";
     Ladder().ActivateTab(0);
     form->SelectWindow(qelmo::Window::Ladder);

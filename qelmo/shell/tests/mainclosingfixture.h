@@ -17,7 +17,7 @@
 #include "qelmo/project/documents.h"
 #include "qelmo/project/forms/defineform.h"
 #include "qelmo/project/forms/newform.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/recentfiles.h"
 #include "tests/support/testsupport.h"
 

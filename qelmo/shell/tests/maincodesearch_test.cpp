@@ -48,7 +48,7 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/recordingservices.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "tests/support/testsupport.h"
 
@@ -585,8 +585,8 @@ TEST_F(MainCodeSearch, TheProjectKeepsItsHintFiles) {
     EXPECT_EQ(saved.find("CodeHintFile=functions.hnt"), std::string::npos) << saved;
     UseHintFiles({});
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
-    EXPECT_EQ(Parts(*form).Project()->GetSearchCategoryChecked(0), 0);
-    EXPECT_EQ(Parts(*form).Project()->GetSearchCategoryChecked(1), 1);
+    EXPECT_EQ(form->ProjectModel()->GetSearchCategoryChecked(0), 0);
+    EXPECT_EQ(form->ProjectModel()->GetSearchCategoryChecked(1), 1);
 }
 
 // Every item of the page pop-up, chosen with the mouse after a right click in
@@ -610,9 +610,9 @@ TEST_F(MainCodeSearch, ThePagePopupItemsDoTheirWork) {
     EXPECT_FALSE(PopupItem("OpenHeader1")->isVisible());
 
     // Add File To Project: the page becomes an entry, and the item goes.
-    const int entries = Parts(*form).Project()->EntryCount();
+    const int entries = form->ProjectModel()->EntryCount();
     Choose("AddFileToProject1");
-    EXPECT_EQ(Parts(*form).Project()->EntryCount(), entries + 1);
+    EXPECT_EQ(form->ProjectModel()->EntryCount(), entries + 1);
     EXPECT_TRUE(form->FindProjectFile(config.root + "main.qv"));
     OpenPopup().close();
     EXPECT_FALSE(PopupItem("AddFileToProject1")->isVisible());

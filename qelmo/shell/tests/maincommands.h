@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,7 +19,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/forms/optionsform.h"
 #include "qelmo/shell/tests/commandrows.h"
 #include "qelmo/shell/tests/fakedialogs.h"
@@ -50,13 +49,8 @@ T* Named(TMainForm& form, std::string_view name) {
             for (QMenu* menu : form.findChildren<QMenu*>(wanted))
                 if (own(menu)) found.append(menu->menuAction());
     }
-    if (found.size() != 1) {
-        const char* kind = std::is_same_v<T, QAction> ? "menu item" : std::is_same_v<T, QMenu> ? "menu" : "button";
-        ADD_FAILURE() << "the main window has " << (found.isEmpty() ? "no " : "more than one ") << kind << " named "
-                      << name;
-        throw std::runtime_error("no " + std::string(kind) + " " + std::string(name));
-    }
-    return found.front();
+    const char* kind = std::is_same_v<T, QAction> ? "menu item" : std::is_same_v<T, QMenu> ? "menu" : "button";
+    return ExactlyOne(found, kind + std::string(" named ") + std::string(name));
 }
 
 // Runs a command by its menu item, or by its button when it has no item.

@@ -27,7 +27,7 @@
 #include "qelmo/ladder/tests/laddertest.h"
 #include "qelmo/project/documents.h"
 #include "qelmo/shell/forms/mainform.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"

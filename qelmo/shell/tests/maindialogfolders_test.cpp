@@ -27,7 +27,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/forms/newform.h"
 #include "qelmo/shell/forms/mainform.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/tests/wizardfixture.h"
@@ -104,7 +104,7 @@ TEST_F(DialogFolders, EveryDialogStartsWhereItsFileIsAndABareNameGoesThere) {
              Start({mixer + "/Mixer.qpj"});
              dialogs.openChoices = {{bottler + "/Bottler.qpj"}};
              Trigger("OpenProject1");
-             ASSERT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
+             ASSERT_EQ(form->ProjectModel()->FileName, bottler + "/Bottler.qpj");
          }},
     };
     struct Case {
@@ -150,7 +150,7 @@ TEST_F(DialogFolders, EveryDialogStartsWhereItsFileIsAndABareNameGoesThere) {
          },
          bottler,
          [this] {
-             const VeskProject& p = *Parts(*form).Project();
+             const VeskProject& p = *form->ProjectModel();
              EXPECT_GE(p.FindFile(bottler + "/extra.qv"), 0);
          }},
         {"Open Project",
@@ -159,7 +159,7 @@ TEST_F(DialogFolders, EveryDialogStartsWhereItsFileIsAndABareNameGoesThere) {
              Trigger("OpenProject1");
          },
          bottler,
-         [this] { EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj"); }},
+         [this] { EXPECT_EQ(form->ProjectModel()->FileName, bottler + "/Bottler.qpj"); }},
         {"Open File",
          [this] {
              Write(bottler + "/notes.qv", "// notes\r\n");
@@ -188,8 +188,8 @@ TEST_F(DialogFolders, EveryDialogStartsWhereItsFileIsAndABareNameGoesThere) {
          home,
          [this] {
              EXPECT_TRUE(fs::is_directory(config.root + "home/QVF/Line4/Plant"));
-             EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, config.root + "home/QVF/Line4/Plant");
-             EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+             EXPECT_EQ(form->LastNewProject().ProjectFolder, config.root + "home/QVF/Line4/Plant");
+             EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
          }},
     };
     for (const Reach& reach : reaches) {

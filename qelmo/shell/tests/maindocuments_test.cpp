@@ -13,7 +13,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/tests/maincommands.h"
 
 namespace qelmo {
@@ -66,7 +66,7 @@ TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
     dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
     testing_support::RunCommand(*form, "CloseAll1");
     EXPECT_EQ(boxes.Lines(), V{locked});
-    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
     ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 1);
     EXPECT_TRUE(SourceModified());
     EXPECT_EQ(testsupport::read_file(source), kProgram);
@@ -134,7 +134,7 @@ TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
                                "': the folder it goes into is not there (No such file or directory)."});
     EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(0), source);
     EXPECT_TRUE(SourceModified());
-    EXPECT_GE(Parts(*form).Project()->FindFile(source), 0);
+    EXPECT_GE(form->ProjectModel()->FindFile(source), 0);
     EXPECT_FALSE(fs::exists(target));
 
     dialogs.saveNames = {folder + "/Renamed.qv"};

@@ -64,7 +64,7 @@
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 using namespace qelmo;
 using qelmo::testing_support::Named;
@@ -120,8 +120,8 @@ TEST_F(Shell, StartStepsAndTheirTexts) {
     EXPECT_GE(form->height(), 534);
     EXPECT_TRUE(area.contains(form->geometry())) << area.width() << "x" << area.height();
     EXPECT_LE(std::abs(form->geometry().center().x() - area.center().x()), 1);
-    EXPECT_EQ(Parts(*form).MonitorAddressMap().size(), 65536u);
-    EXPECT_EQ(Parts(*form).MonitorAddressMap().back(), "-1");
+    EXPECT_EQ(form->MonitorAddresses().size(), 65536u);
+    EXPECT_EQ(form->MonitorAddresses().back(), "-1");
 }
 
 // A form whose face is not installed falls back to "MS Sans Serif" when it is
@@ -148,7 +148,7 @@ TEST_F(Shell, EveryFormGetsTheFontCheck) {
 TEST_F(Shell, DialogsHaveFixedFramesWithoutMinimiseOrMaximise) {
     auto form = Make();
     ASSERT_FALSE(form->StartFailed());
-    VeskProject project(&Parts(*form).Options());
+    VeskProject project(&form->OptionsModel());
     TOptionsForm options(boxes, dialogs, form.get());
     TFileInfoForm info(form.get());
     TDefIHMForm hmi(GlobalIHMTemplates(), project, boxes, form.get());
@@ -196,7 +196,7 @@ TEST_F(Shell, StateAfterConstruction) {
     // Small buttons unless the settings say large; the edit group shown.
     EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 50);
     EXPECT_FALSE(form->ToolButton(ButtonId::Cut)->isHidden());
-    EXPECT_TRUE(Parts(*form).FirstStart()) << "no compilers in the machine key";
+    EXPECT_TRUE(form->IsFirstStart()) << "no compilers in the machine key";
     EXPECT_EQ(form->Action(MenuItem::CommentCode)->property("vk").toInt() == 0xBF ||
                   form->Action(MenuItem::CommentCode)->property("vk").toInt() == 0xC1,
               true);
@@ -240,7 +240,7 @@ TEST_F(Shell, SettingsSurviveARestart) {
     EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
     EXPECT_EQ(Named<QAction>(*form, "reopenproj1")->text(), "/home/u/plant/Mixer.qpj");
     EXPECT_TRUE(Named<QAction>(*form, "reopenproj1")->isEnabled());
-    EXPECT_EQ(Parts(*form).Options().TabSize, 6);
+    EXPECT_EQ(form->OptionsModel().TabSize, 6);
     EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 55);
     EXPECT_FALSE(form->Settings().ShowCodeSidebar);
     EXPECT_TRUE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
@@ -287,14 +287,14 @@ TEST_F(Shell, ASettingOfAnotherTypeIsNamedAtTheStartAndTheRestKept) {
         auto form = Make();
         EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Settings|The setting \"TabSize\" in " + config.userKey() +
                                                           "values.reg is not stored as a number; 8 is used."});
-        EXPECT_EQ(Parts(*form).Options().TabSize, 8);
-        EXPECT_EQ(Parts(*form).Options().FontSize, 14);
+        EXPECT_EQ(form->OptionsModel().TabSize, 8);
+        EXPECT_EQ(form->OptionsModel().FontSize, 14);
         EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
     }
     boxes.Clear();
     auto form = Make();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(Parts(*form).Options().FontSize, 14);
+    EXPECT_EQ(form->OptionsModel().FontSize, 14);
     EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
 }
 
@@ -450,7 +450,7 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     QApplication::processEvents();
     // The maximised child's caption follows in brackets, as MDI frames show it.
     EXPECT_TRUE(form->windowTitle().startsWith("Qelmo - Mixer")) << form->windowTitle().toStdString();
-    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
     EXPECT_FALSE(Parts(*form).TabSet1()->isHidden());
     EXPECT_EQ(Parts(*form).TabSet1()->count(), 3);
     EXPECT_EQ(Parts(*form).TabSet1()->tabText(1), " Ladder");
@@ -496,7 +496,7 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     text.insert(at + std::string("ExtraCompileSwitches=").size(), "-w");
     editor->SetText(text);
     form->Action(MenuItem::Save)->trigger();
-    EXPECT_EQ(Parts(*form).Project()->ExtraCompileSwitches, "-w");
+    EXPECT_EQ(form->ProjectModel()->ExtraCompileSwitches, "-w");
     testing_support::RunCommand(*form, "SaveAll1");
     form->SaveProjectIfNamed();
     EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-w\r\n"), std::string::npos);
@@ -540,8 +540,8 @@ TEST_F(Shell, TheCommandLinesProjectOpensAsTheProjectOnly) {
             auto form = Make(c.args);
             form->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-            EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
-            EXPECT_EQ(fs::path(Parts(*form).Project()->FileName), fs::path(folder + "/Mixer.qpj"));
+            EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
+            EXPECT_EQ(fs::path(form->ProjectModel()->FileName), fs::path(folder + "/Mixer.qpj"));
             std::vector<std::string> tabs;
             for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
                 tabs.push_back(fs::path(Parts(*form).TextEditForm()->GetFileName(i)).filename().string());
@@ -565,7 +565,7 @@ TEST_F(Shell, ARecentProjectThatIsGoneFailsWithTheReadersMessageAndStays) {
     form->AddRecentProject(mixer);
     boxes.Clear();
     testing_support::RunCommand(*form, "reopenproj2");
-    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_FALSE(form->ProjectModel()->ProjectOpen);
     EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Open Project Error|Error opening Gone.qpj."});
     EXPECT_EQ(form->Settings().ReopenProject[0], gone);
     EXPECT_EQ(form->Settings().ReopenProject[1], mixer);
@@ -602,7 +602,7 @@ TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
     auto form = Make({folder + "/Mixer.qpj"});
     form->show();
-    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
+    ASSERT_TRUE(form->ProjectModel()->ProjectOpen);
     const std::string notes = config.root + "notes.txt";
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(notes, "x\r\n", error));
@@ -619,7 +619,7 @@ TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
     dialogs.onExec = nullptr;
     EXPECT_EQ(listed, std::vector<std::string>{"notes.txt"});
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
     EXPECT_TRUE(form->Menu(MenuId::Project)->menuAction()->isVisible());
     EXPECT_FALSE(Parts(*form).TabSet1()->isHidden());
     EXPECT_FALSE(Parts(*form).ProjInnerPanel()->isHidden());

@@ -30,7 +30,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -162,7 +162,7 @@ TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     EXPECT_EQ(Window().GetFileName(0), copy);
     EXPECT_EQ(Window().LadderPageControl->tabText(0), "line2.qld");
     EXPECT_FALSE(Editor()->Modified());
-    EXPECT_EQ(Parts(*form).Project()->FindFile(copy), 0);
+    EXPECT_EQ(form->ProjectModel()->FindFile(copy), 0);
     EXPECT_EQ(testsupport::read_file(diagram), before) << "the old file keeps what it had";
 
     // Reopened, the new file holds the same diagram.

@@ -34,7 +34,7 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -251,7 +251,7 @@ TEST_F(MainLadderEdits, ASubroutineSavedAsANewNameStaysASubroutine) {
     dialogs.saveNames = {copy};
     form->Action(MenuItem::SaveAs)->trigger();
     ASSERT_EQ(Window().GetFileName(Window().ActiveTab()), copy);
-    const VeskProject& project = *Parts(*form).Project();
+    const VeskProject& project = *form->ProjectModel();
     ASSERT_GE(project.FindFile(copy), 0);
     EXPECT_EQ(project.GetFileCategory(project.FindFile(copy)), 'S');
     const std::string written = testsupport::read_file(copy);

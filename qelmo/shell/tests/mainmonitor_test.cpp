@@ -43,7 +43,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ void PointAtController(qelmo::TMainForm& form, const qelmo::monitortest::SimCont
         o.ComboRate->setCurrentIndex(0);
         o.ComboID->setCurrentIndex(0);
     });
-    EXPECT_EQ(Parts(form).Options().Plc_ID, "1");
-    EXPECT_EQ(Parts(form).Options().CommBaud, "9600");
+    EXPECT_EQ(form.OptionsModel().Plc_ID, "1");
+    EXPECT_EQ(form.OptionsModel().CommBaud, "9600");
 }
 
 // Each case has a settings folder of its own and the scripted dialogs and
@@ -248,9 +248,9 @@ TEST_F(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     QAction* options = Named<QAction>(form, "Options1");
     ASSERT_TRUE(options->isEnabled());
     options->trigger();
-    EXPECT_EQ(Parts(form).Options().CommPort, sim.portName());
-    EXPECT_EQ(Parts(form).Options().CommBaud, "9600");
-    EXPECT_EQ(Parts(form).Options().Plc_ID, "1");
+    EXPECT_EQ(form.OptionsModel().CommPort, sim.portName());
+    EXPECT_EQ(form.OptionsModel().CommBaud, "9600");
+    EXPECT_EQ(form.OptionsModel().Plc_ID, "1");
 
     page->startButton->click();
     WaitForMemoryValue(*page, "4660");
@@ -281,9 +281,9 @@ TEST_F(MainWindowMonitor, AFirstStartPollsWithTheValuesOptionsShows) {
     ASSERT_TRUE(user->writeText("CommPort", sim.portName()));
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
-    EXPECT_EQ(Parts(form).Options().Plc_ID, "");
-    EXPECT_EQ(Parts(form).Options().CommBaud, "");
-    EXPECT_EQ(Parts(form).Options().CommPort, sim.portName());
+    EXPECT_EQ(form.OptionsModel().Plc_ID, "");
+    EXPECT_EQ(form.OptionsModel().CommBaud, "");
+    EXPECT_EQ(form.OptionsModel().CommPort, sim.portName());
     Parts(form).TextEditForm()->OpenFile(source, -1);
     dialogs.onExec = WatchLevel;
     qelmo::testing_support::RunCommand(form, "MonitorStart");
@@ -326,9 +326,9 @@ TEST_F(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     Named<QAction>(*form, "Options1")->trigger();
     EXPECT_EQ(shown, "tab 8, auto indent off, 32 KB on, other RAM \"0\"");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
-    EXPECT_EQ(Parts(*form).Options().OtherRam, "0");
-    EXPECT_EQ(Parts(*form).Options().Plc_ID, "2");
-    EXPECT_EQ(Parts(*form).Options().CommBaud, "19200");
+    EXPECT_EQ(form->OptionsModel().OtherRam, "0");
+    EXPECT_EQ(form->OptionsModel().Plc_ID, "2");
+    EXPECT_EQ(form->OptionsModel().CommBaud, "19200");
     // OK saved the settings: a restart reads them back.
     qelmo::TVeskOptions stored;
     qelmo::ShellSettings fields;
@@ -459,7 +459,7 @@ TEST_F(MainWindowMonitor, EachGridShowsAllItsRowsWhenThePageHoldsThem) {
 TEST_F(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
     qelmo::TMainForm form(OneTabProject(config, dialogs, "Plant", "DefDigIn=1:START\r\n"));
     form.show();
-    ASSERT_TRUE(Parts(form).Project()->ProjectOpen);
+    ASSERT_TRUE(form.ProjectModel()->ProjectOpen);
     auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
     auto tabShown = [&](QWidget* sheet) { return Parts(form).PageControl1()->isTabVisible(Parts(form).PageControl1()->indexOf(sheet)); };

@@ -135,7 +135,7 @@ TEST_F(MainOutside, YesReloadsWhatTheOtherProgramWrote) {
             EXPECT_EQ(Code().GetActiveEditor()->Text(), outside);
         }
         if (kind == Kind::ProjectText || kind == Kind::DefineTable) {
-            EXPECT_EQ(Parts(*form).Project()->ExtraCompileSwitches, "-w");
+            EXPECT_EQ(form->ProjectModel()->ExtraCompileSwitches, "-w");
         }
         // What the document holds is the file: a save asks nothing and keeps
         // it (Save All writes the project file again, with what it read).
@@ -182,7 +182,7 @@ TEST_F(MainOutside, ComingBackAsksAboutEveryChangedFileOnce) {
         ChangeOutside("Bottler.qpj", ChangeFor(Kind::ProjectText));
     });
     EXPECT_EQ(boxes.Lines(), (V{ComingBack("Bottler.qv"), ComingBack("Status.qfm"), ComingBack("Bottler.qpj")}));
-    EXPECT_EQ(Parts(*form).Project()->ExtraCompileSwitches, "-w") << "Yes: the project read its file";
+    EXPECT_EQ(form->ProjectModel()->ExtraCompileSwitches, "-w") << "Yes: the project read its file";
     EXPECT_NE(Code().GetEditor(0)->Text(), page) << "No: the page keeps its text";
 
     boxes.Clear();

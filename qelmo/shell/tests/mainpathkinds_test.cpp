@@ -261,7 +261,7 @@ protected:
              [](const std::string&, const std::string& reason) {
                  return "Save Project Error|Error saving Plant.qpj.\n\n" + reason;
              },
-             [this] { return Parts(*form).Project()->ProjectOpen && form->Documents().Find(folder + "/Plant.qpj") &&
+             [this] { return form->ProjectModel()->ProjectOpen && form->Documents().Find(folder + "/Plant.qpj") &&
                              form->Documents().Find(folder + "/Plant.qpj")->IsModified(); }},
         };
     }

@@ -50,7 +50,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -126,8 +126,8 @@ protected:
     // A new rung at the end of the active diagram (the keypad's "+").
     void AddRung() { testing_support::AddRungWithKeypadPlus(Ladder().GetActiveEditor()); }
     int Entry(const std::string& name) const {
-        for (int i = 0; i < Parts(*form).Project()->EntryCount(); ++i)
-            if (fs::path(Parts(*form).Project()->GetFileName(i)).filename() == name) return i;
+        for (int i = 0; i < form->ProjectModel()->EntryCount(); ++i)
+            if (fs::path(form->ProjectModel()->GetFileName(i)).filename() == name) return i;
         return -1;
     }
     QTreeWidgetItem* Node(const std::string& text) {
@@ -192,7 +192,7 @@ private:
 TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     const std::string qpj = bottler + "/Bottler.qpj";
     Start({qpj});
-    const std::string temp = Parts(*form).TempFolder();
+    const std::string temp = form->TemporaryFolder();
     // The run's own folder inside the per-user one.
     const std::string perUser = platform::path::directory(platform::path::directory(temp + "x"));
     EXPECT_EQ(perUser, config.tempFolder() + "/qelmo-" + std::to_string(::getuid())) << temp;
@@ -201,8 +201,8 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     Trigger("NewFileKind1");  // Ladder File: untitled1.qld, a subroutine of Main
     const int entry = Entry("untitled1.qld");
     ASSERT_GE(entry, 0);
-    EXPECT_EQ(Parts(*form).Project()->GetFileName(entry), temp + "untitled1.qld");
-    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(entry), 'S');
+    EXPECT_EQ(form->ProjectModel()->GetFileName(entry), temp + "untitled1.qld");
+    EXPECT_EQ(form->ProjectModel()->GetFileCategory(entry), 'S');
     std::string saved = Read(qpj);
     EXPECT_EQ(saved.find("untitled1"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("run-"), std::string::npos) << saved;
@@ -214,7 +214,7 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     Trigger("Save1");
     ASSERT_TRUE(fs::exists(bottler + "/untitled1.qld"));
     EXPECT_FALSE(fs::exists(bottler + "/untitled1.qld.bak")) << "the diagram had no earlier version";
-    EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
+    EXPECT_EQ(form->ProjectModel()->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
     saved = Read(qpj);
     EXPECT_NE(saved.find("S1untitled1.qld"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("run-"), std::string::npos) << saved;
@@ -232,10 +232,10 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     dialogs.onExec = nullptr;
     EXPECT_EQ(listed, Names{"untitled1.qld"});
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
+    ASSERT_TRUE(form->ProjectModel()->ProjectOpen);
     OpenProject(qpj);
     ASSERT_GE(Entry("untitled1.qld"), 0);
-    EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
+    EXPECT_EQ(form->ProjectModel()->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
     DoubleClick("untitled1");
     ASSERT_NE(Ladder().GetActiveEditor(), nullptr);
     EXPECT_EQ(Ladder().GetFileName(Ladder().ActiveTab()), bottler + "/untitled1.qld");
@@ -336,7 +336,7 @@ TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTh
     dialogs.onExec = nullptr;
     EXPECT_NE(std::find(listed.begin(), listed.end(), "untitled2.qfm"), listed.end()) << ::testing::PrintToString(listed);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
+    EXPECT_EQ(form->ProjectModel()->FileName, bottler + "/Bottler.qpj");
     EXPECT_NE(Read(set).find("{Col} =\"" + std::to_string(column + 1) + "\""), std::string::npos) << Read(set);
     ASSERT_TRUE(form->SaveProject(bottler + "/Bottler.qpj"));
     const std::string saved = Read(bottler + "/Bottler.qpj");
@@ -348,8 +348,8 @@ TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTh
 TEST_F(ProjectWork, EachRunHasItsOwnTemporaryFolder) {
     Start();
     auto other = std::make_unique<TMainForm>(testing_support::TestWindowSetup(program, dialogs, boxes));
-    ASSERT_NE(Parts(*other).TempFolder(), Parts(*form).TempFolder());
-    const std::string mine = Parts(*form).TempFolder(), theirs = Parts(*other).TempFolder();
+    ASSERT_NE(other->TemporaryFolder(), form->TemporaryFolder());
+    const std::string mine = form->TemporaryFolder(), theirs = other->TemporaryFolder();
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(theirs + "build.qv", "STATE 0:", error)) << error;
     form.reset();
@@ -370,7 +370,7 @@ TEST_F(ProjectWork, TheFoldersOfRunsEndedOrGoneAreRemoved) {
     ASSERT_TRUE(platform::text::writeFileAtomic(perUser + "/run-Gone01/untitled1.qld", "unsaved", error)) << error;
     Start();
     EXPECT_FALSE(fs::exists(perUser + "/run-Gone01")) << "a folder no living run holds";
-    const std::string temp = Parts(*form).TempFolder();
+    const std::string temp = form->TemporaryFolder();
     ASSERT_TRUE(platform::text::writeFileAtomic(temp + "untitled2.qld", "unsaved", error)) << error;
     // The program's handler, as the program installs it, in a copy of this
     // process: SIGTERM ends it with 143 and takes the run's folders along.
@@ -395,8 +395,8 @@ TEST_F(ProjectWork, NoToANeverSavedProjectDropsOnlyWhatTheIdeMade) {
     Start();
     RunWizard("Project", "QV Program", "Pump");
     const std::string folder = Home() + "Pump";
-    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
-    ASSERT_TRUE(Parts(*form).Project()->FileName.empty());
+    ASSERT_TRUE(form->ProjectModel()->ProjectOpen);
+    ASSERT_TRUE(form->ProjectModel()->FileName.empty());
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/wiring.txt", "the user's notes", error)) << error;
     // One file saved on its own (copied into the folder), the others not.
@@ -444,13 +444,13 @@ TEST_F(ProjectWork, AFileOfTheWizardsFileTabGoesIntoTheOpenProjectsFolder) {
         return wizard.result();
     });
     ASSERT_GE(Entry("HMIDef.htm"), 0);
-    EXPECT_EQ(Parts(*form).CurrentFolder(), bottler);
+    EXPECT_EQ(form->GetCurrentFolder(), bottler);
     TypeNextName("Extra");
     Trigger("NewFileKind0");
     Trigger("SaveAll1");
     for (const char* made : {"HMIDef.htm", "Extra.qv"}) {
         EXPECT_TRUE(fs::exists(bottler + "/" + made)) << made;
-        EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry(made)), bottler + "/" + made);
+        EXPECT_EQ(form->ProjectModel()->GetFileName(Entry(made)), bottler + "/" + made);
     }
     EXPECT_FALSE(fs::exists(Home())) << "nothing goes to the wizard's default folder";
 }
@@ -692,7 +692,7 @@ TEST_F(ProjectWork, AddDocumentationTakesEveryNameTypedIntoTheDialog) {
     EXPECT_TRUE(typed);
     EXPECT_EQ(filters.value(0).toStdString(), "HTML Files (*.htm *.html)");
     EXPECT_EQ(filters.value(2).toStdString(), "All Files (*.*)");
-    const VeskProject& project = *Parts(*form).Project();
+    const VeskProject& project = *form->ProjectModel();
     for (const char* file : {"manual.htm", "README"}) {
         const int entry = project.FindFile(bottler + "/" + file);
         EXPECT_GE(entry, 0) << file << " not added";
@@ -717,7 +717,7 @@ TEST_F(ProjectWork, TheFileMenuShowsTheSameCommandsInEveryWindow) {
     EXPECT_NE(std::find(without.begin(), without.end(), "Save1"), without.end());
     dialogs.openChoices = {{bottler + "/Bottler.qpj"}};
     Trigger("Open1");
-    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
+    ASSERT_TRUE(form->ProjectModel()->ProjectOpen);
     for (int tab : {0, 1, 2}) {
         Parts(*form).TabSet1()->setCurrentIndex(tab);
         QApplication::processEvents();

@@ -16,7 +16,7 @@
 #include "qelmo/project/forms/defineform.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/project/recovery.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 
 namespace qelmo {
@@ -130,7 +130,7 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
     EXPECT_EQ(testsupport::read_file(diagram + ".bak"), diagramBefore);
     EXPECT_EQ(testsupport::read_file(set + ".bak"), setBefore);
     EXPECT_EQ(testsupport::read_file(project + ".bak"), projectAtRecovery);
-    const DefineEntry* flow = Parts(*form).Project()->Defines[defkind::Variable].At(3);
+    const DefineEntry* flow = form->ProjectModel()->Defines[defkind::Variable].At(3);
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(*flow, "FLOW");
     EXPECT_EQ(Count(testsupport::read_file(diagram), "[LINE_"), rungsBefore + 1);
@@ -154,7 +154,7 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
 TEST_F(MainRecovery, ANewDiagramComesBackModifiedAndNoDropsTheCopies) {
     for (const int answer : {kAnswerYes, kAnswerNo}) {
         SCOPED_TRACE(answer);
-        const std::string file = Parts(*form).TempFolder() + "untitled1.qld";
+        const std::string file = form->TemporaryFolder() + "untitled1.qld";
         fs::copy_file(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor/conveyor.qld", file,
                       fs::copy_options::overwrite_existing);
         form->Files().OpenByKind(file);
@@ -178,7 +178,7 @@ TEST_F(MainRecovery, ANewDiagramComesBackModifiedAndNoDropsTheCopies) {
             continue;
         }
         ASSERT_EQ(Ladder().TabCount(), 1);
-        EXPECT_EQ(Ladder().GetFileName(0), Parts(*form).TempFolder() + "untitled1.qld");
+        EXPECT_EQ(Ladder().GetFileName(0), form->TemporaryFolder() + "untitled1.qld");
         EXPECT_EQ(Ladder().GetActiveEditor()->Editor().LineCount(), rungs + 1);
         EXPECT_TRUE(Ladder().TabDocument(0)->IsModified()) << "leaving it asks";
         Ladder().TabDocument(0)->SetModified(false);
@@ -227,7 +227,7 @@ TEST_F(MainRecovery, NeverSavedDocumentsComeBackAsNewFilesOfTheirProject) {
         boxes.answers = {kAnswerYes};
         ASSERT_TRUE(form->OpenProject(project));
         EXPECT_EQ(boxes.Lines().size(), 1u) << ::testing::PrintToString(boxes.Lines());
-        const std::string newTemp = Parts(*form).TempFolder();
+        const std::string newTemp = form->TemporaryFolder();
         ASSERT_EQ(Ladder().TabCount(), 1);
         EXPECT_EQ(Ladder().GetFileName(0), newTemp + "Filler.qld");
         EXPECT_TRUE(Ladder().TabDocument(0)->IsModified());
@@ -293,7 +293,7 @@ TEST_F(MainRecovery, ANewFileWithoutASavedProjectComesBackToBeSavedWhereTheWizar
         TTextEditForm& code = *Parts(*form).TextEditForm();
         ASSERT_GE(code.PageCount(), 1);
         ASSERT_EQ(code.ActivePageIndex(), 0);
-        ASSERT_EQ(code.GetFileName(0), Parts(*form).TempFolder() + "Mixer.qv");
+        ASSERT_EQ(code.GetFileName(0), form->TemporaryFolder() + "Mixer.qv");
         QTest::keyClicks(code.GetActiveEditor(), "WORD MIXED ");
         Signal(SIGTERM);
         const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), "");
@@ -306,7 +306,7 @@ TEST_F(MainRecovery, ANewFileWithoutASavedProjectComesBackToBeSavedWhereTheWizar
         Start();
         TTextEditForm& again = *Parts(*form).TextEditForm();
         ASSERT_EQ(again.PageCount(), 1);
-        EXPECT_EQ(again.GetFileName(0), Parts(*form).TempFolder() + "Mixer.qv");
+        EXPECT_EQ(again.GetFileName(0), form->TemporaryFolder() + "Mixer.qv");
         testing_support::RunCommand(*form, "SaveAll1");
         EXPECT_EQ(testsupport::read_file(where + "/Mixer.qv"), copy);
         EXPECT_EQ(again.GetFileName(0), where + "/Mixer.qv");
@@ -366,7 +366,7 @@ TEST_F(MainRecovery, RowsTypedIntoAnOpenDefineTableAreKeptOrSaidNotToBe) {
         ASSERT_EQ(boxes.shown.size(), 1u) << ::testing::PrintToString(boxes.Lines());
         EXPECT_EQ(boxes.shown[0].caption, kRecoveryCaption);
         if (valid) {
-            const DefineTable& variables = Parts(*form).Project()->Defines[defkind::Variable];
+            const DefineTable& variables = form->ProjectModel()->Defines[defkind::Variable];
             ASSERT_NE(variables.At(3), nullptr);
             EXPECT_EQ(*variables.At(3), "FLOW");
             ASSERT_NE(variables.At(4), nullptr);

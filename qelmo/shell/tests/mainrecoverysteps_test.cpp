@@ -33,7 +33,7 @@
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/project/forms/defineform.h"
 #include "qelmo/project/recovery.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {

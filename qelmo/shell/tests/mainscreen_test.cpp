@@ -9,7 +9,7 @@
 // command line.
 
 #include "qelmo/shell/tests/mainscreenfixture.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 namespace qelmo {
 namespace {
@@ -22,7 +22,7 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_EQ(dialogs.execs, V{"DefIHMForm"});
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_EQ(Window().Screens().ConfValues.at(1), "LCD");
-    EXPECT_EQ(Parts(*form).Project()->HMIModelName, "QV520");
+    EXPECT_EQ(form->ProjectModel()->HMIModelName, "QV520");
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
     EXPECT_FALSE(Parts(*form).ControlScroller()->isHidden()) << "the screen palette";
     EXPECT_EQ(Model().Columns, 40);
@@ -138,8 +138,8 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_EQ(testsupport::read_file(folder + "/Panel.qfm"), saved);
     EXPECT_EQ(form->Screen().GetFileName(0), folder + "/Operator.qfm");
     EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Operator.qfm ");
-    EXPECT_NE(Parts(*form).Project()->FindFile(folder + "/Operator.qfm"), -1);
-    EXPECT_EQ(Parts(*form).Project()->FindFile(folder + "/Panel.qfm"), -1);
+    EXPECT_NE(form->ProjectModel()->FindFile(folder + "/Operator.qfm"), -1);
+    EXPECT_EQ(form->ProjectModel()->FindFile(folder + "/Panel.qfm"), -1);
 }
 
 // A second screen made from the project's menu: it takes the first screen's
@@ -153,7 +153,7 @@ TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
     EXPECT_EQ(form->Screen().ActiveTab(), 1);
     EXPECT_EQ(dialogs.execs, V{"NewFile"}) << "no model is asked for a later screen";
     // A new file is made in the temporary folder until it is saved.
-    EXPECT_EQ(form->Screen().GetFileName(1), Parts(*form).TempFolder() + "Setup.qfm");
+    EXPECT_EQ(form->Screen().GetFileName(1), form->TemporaryFolder() + "Setup.qfm");
     const ScreenPage& first = *Window().Screens().GetScreenEditor(0);
     EXPECT_EQ(Model().Display.Left, first.Display.Left);
     EXPECT_EQ(Model().Columns, 40);
@@ -168,7 +168,7 @@ TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
     testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(form->Screen().GetFileName(1), folder + "/Setup.qfm");
-    EXPECT_NE(Parts(*form).Project()->FindFile(folder + "/Setup.qfm"), -1);
+    EXPECT_NE(form->ProjectModel()->FindFile(folder + "/Setup.qfm"), -1);
     const std::string set = testsupport::read_file(folder + "/Panel.qfm");
     EXPECT_NE(set.find("\t[SCREEN_1]\r\n\t\t{FILE} = \"" + folder + "/Setup.qfm\"\r\n"), std::string::npos) << set;
     EXPECT_NE(set.find("{NOTICE}"), std::string::npos) << set;
@@ -258,7 +258,7 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
     };
     ASSERT_TRUE(form->OpenProject(MakeProject("")));
     EXPECT_EQ(linesSeen, (V{"QV520 4", "QV520A 10"}));
-    EXPECT_EQ(Parts(*form).Project()->HMIModelName, "QV520A");
+    EXPECT_EQ(form->ProjectModel()->HMIModelName, "QV520A");
     // The page takes the blue display of 10 x 25 characters.
     EXPECT_EQ(Model().Display.Width, 260);
     EXPECT_EQ(Model().Display.Height, 126);

@@ -30,7 +30,7 @@
 #include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
 #include "qelmo/shell/forms/mainform.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"

@@ -37,7 +37,7 @@ TEST_F(ScreenNames, SaveAsNamesTheScreenInFront) {
     Palette("SBPointer");
     testing_support::RunCommand(*form, "SaveAll1");
     ASSERT_EQ(form->Screen().GetFileName(1), folder + "/Setup.qfm");
-    const VeskProject& project = *Parts(*form).Project();
+    const VeskProject& project = *form->ProjectModel();
 
     // The later screen in front: it takes the name, the set keeps its file.
     ASSERT_EQ(form->Screen().ActiveTab(), 1);

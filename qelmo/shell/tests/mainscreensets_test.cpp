@@ -16,7 +16,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/hmi/forms/screenpictures.h"
 #include "qelmo/project/texthelpers.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 namespace qelmo {
 namespace {
@@ -129,7 +129,7 @@ TEST_F(MainScreenSets, ASetNotWrittenIsNotReportedSaved) {
     boxes.answers = {kAnswerOk, kAnswerYes, kAnswerOk};
     dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
     testing_support::RunCommand(*form, "CloseAll1");
-    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
 }
@@ -142,7 +142,7 @@ TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
     Write(set, OneScreenSet("MAIN"));
     OpenFiles({set});
     ASSERT_EQ(form->Screen().TabCount(), 1);
-    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_FALSE(form->ProjectModel()->ProjectOpen);
     AddText("NEW", 2, 3);
     ASSERT_TRUE(form->Screen().TabDocument(0)->IsModified());
 
@@ -247,8 +247,8 @@ TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
     ASSERT_NE(error, nullptr) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_EQ(error->text(1), "2") << "the screen's number";
     const int row = Parts(*form).OutputListView()->indexOfTopLevelItem(error);
-    EXPECT_TRUE(EqualNoCase(fs::path(Parts(*form).Project()->GetMessageFile(row)).filename().string(), "Status.qfm"))
-        << Parts(*form).Project()->GetMessageFile(row);
+    EXPECT_TRUE(EqualNoCase(fs::path(form->ProjectModel()->GetMessageFile(row)).filename().string(), "Status.qfm"))
+        << form->ProjectModel()->GetMessageFile(row);
 
     testing_support::RunCommand(*form, "Ladder1");
     Parts(*form).OutputListView()->setCurrentItem(error);
@@ -316,7 +316,7 @@ TEST_F(MainScreenSets, CopiesCoverNothingAndACopyWithoutItsDefineIsNamedOnItsScr
     EXPECT_NE(unset[1]->text(2).toStdString().find("(WRITEVAR) has no define for \"Value\""), std::string::npos);
     for (QTreeWidgetItem* row : unset) {
         EXPECT_EQ(row->text(1), "1") << "the screen's number";
-        EXPECT_TRUE(EqualNoCase(fs::path(Parts(*form).Project()->GetMessageFile(list->indexOfTopLevelItem(row)))
+        EXPECT_TRUE(EqualNoCase(fs::path(form->ProjectModel()->GetMessageFile(list->indexOfTopLevelItem(row)))
                                     .filename()
                                     .string(),
                                 "Status.qfm"));
@@ -394,8 +394,8 @@ TEST_F(MainScreenSets, ACompilerMessageOnScreenCodeLeadsToItsScreen) {
     ASSERT_EQ(rows.size(), 1) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_EQ(rows[0]->text(1), "2") << "the screen's number, not the build file's line";
     const int row = list->indexOfTopLevelItem(rows[0]);
-    EXPECT_TRUE(EqualNoCase(fs::path(Parts(*form).Project()->GetMessageFile(row)).filename().string(), "Status.qfm"))
-        << Parts(*form).Project()->GetMessageFile(row);
+    EXPECT_TRUE(EqualNoCase(fs::path(form->ProjectModel()->GetMessageFile(row)).filename().string(), "Status.qfm"))
+        << form->ProjectModel()->GetMessageFile(row);
 
     form->Screen().ActivateTab(0);
     testing_support::RunCommand(*form, "Ladder1");

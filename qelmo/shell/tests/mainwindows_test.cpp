@@ -27,7 +27,7 @@
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/ladder/forms/laddergridform.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 namespace qelmo {
 namespace {
@@ -460,7 +460,7 @@ TEST_F(MainWindows, ANewHMIProject) {
     };
     Named<QAction>(*form, "New1")->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_TRUE(form->ProjectModel()->ProjectOpen);
     EXPECT_EQ(form->Screen().TabCount(), 2);
     ExpectAgree("the new HMI project");
     for (int tab : {2, 0, 2}) {

@@ -34,7 +34,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/tests/maincommands.h"
 
 namespace qelmo {
@@ -124,9 +124,9 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
                                                      std::to_string(p + 1) + ".png"));
             }
         });
-        EXPECT_EQ(Parts(*form).Options().Colours.Colour[kKeyword], kRed);
-        EXPECT_TRUE(Parts(*form).Options().Colours.Italic[kKeyword]);
-        EXPECT_EQ(Parts(*form).Options().FontName, face);
+        EXPECT_EQ(form->OptionsModel().Colours.Colour[kKeyword], kRed);
+        EXPECT_TRUE(form->OptionsModel().Colours.Italic[kKeyword]);
+        EXPECT_EQ(form->OptionsModel().FontName, face);
         // The open page shows the new scheme and font.
         const SynAttribute* key = Parts(*form).TextEditForm()->synQv()->Attribute("KeyAttri");
         ASSERT_TRUE(key);
@@ -138,9 +138,9 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
         form->close();
     }
     auto again = Start();
-    EXPECT_EQ(Parts(*again).Options().Colours.Colour[kKeyword], kRed);
-    EXPECT_EQ(Parts(*again).Options().FontName, face);
-    EXPECT_EQ(Parts(*again).Options().FontSize, 12);
+    EXPECT_EQ(again->OptionsModel().Colours.Colour[kKeyword], kRed);
+    EXPECT_EQ(again->OptionsModel().FontName, face);
+    EXPECT_EQ(again->OptionsModel().FontSize, 12);
     Parts(*again).TextEditForm()->OpenFile(file, -1);
     EXPECT_EQ(Parts(*again).TextEditForm()->synQv()->Attribute("KeyAttri")->Foreground, Rgb(255, 0, 0));
     EXPECT_EQ(Parts(*again).TextEditForm()->GetActiveEditor()->EditorFont().family().toStdString(), face);
@@ -335,7 +335,7 @@ TEST_F(OptionsDialog, TheDefaultFaceTakesTheStoredSize) {
             EXPECT_EQ(o.FontOpCombo->currentIndex(), 0);
             EXPECT_EQ(o.FontSizeCombo->currentText(), "12");
         });
-        EXPECT_EQ(Parts(*form).Options().FontSize, 12);
+        EXPECT_EQ(form->OptionsModel().FontSize, 12);
         form->close();
     }
     auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, kSettingsKeyPath);
@@ -384,7 +384,7 @@ TEST_F(OptionsDialog, AnUnusableSettingsFileIsSaidOnceAndTheWindowStarts) {
             EXPECT_NE(texts[0].find(values), std::string::npos) << texts[0];
             EXPECT_NE(texts[0].find(c.said), std::string::npos) << texts[0];
             EXPECT_EQ(std::filesystem::exists(values + ".bad"), c.asideKept);
-            EXPECT_EQ(Parts(*form).Options().MarginWidth, 12);
+            EXPECT_EQ(form->OptionsModel().MarginWidth, 12);
             form->close();
         }
         boxes.Clear();
@@ -409,7 +409,7 @@ TEST_F(OptionsDialog, ANewUserBesideTheMachinesSettingsHasTheShippedCompiler) {
     }
     std::filesystem::remove_all(config.root + "config/user");
     auto form = Start();
-    EXPECT_EQ(Parts(*form).Project()->CompilerCommand, "qvladder");
+    EXPECT_EQ(form->ProjectModel()->CompilerCommand, "qvladder");
     std::string shown;
     Options(*form, [&shown](TOptionsForm& o) {
         shown = o.ComboBox6->currentText().toStdString();
@@ -430,7 +430,7 @@ TEST_F(OptionsDialog, ANewUserBesideTheMachinesSettingsHasTheShippedCompiler) {
 // of the dialog's values is applied.
 TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing) {
     auto form = Start();
-    const TVeskOptions before = Parts(*form).Options();
+    const TVeskOptions before = form->OptionsModel();
     struct Case {
         const char* name;
         std::function<void(TOptionsForm&)> spoil;
@@ -468,8 +468,8 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
         EXPECT_NE(result, int(kAnswerOk));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].caption, kOptionsCaption);
-        EXPECT_EQ(Parts(*form).Options().SplashScreen, before.SplashScreen);
-        EXPECT_EQ(Parts(*form).Options().TabSize, before.TabSize);
+        EXPECT_EQ(form->OptionsModel().SplashScreen, before.SplashScreen);
+        EXPECT_EQ(form->OptionsModel().TabSize, before.TabSize);
     }
     dialogs.onExec = nullptr;
     form->close();

@@ -34,7 +34,7 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/recordingservices.h"
 #include "qelmo/testing/faketabs.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 namespace qelmo {
 namespace {
@@ -209,8 +209,8 @@ protected:
         return names;
     }
     int Entry(const std::string& fileName) const {
-        for (int i = 0; i < Parts(*form).Project()->EntryCount(); ++i)
-            if (fs::path(Parts(*form).Project()->GetFileName(i)).filename() == fileName) return i;
+        for (int i = 0; i < form->ProjectModel()->EntryCount(); ++i)
+            if (fs::path(form->ProjectModel()->GetFileName(i)).filename() == fileName) return i;
         return -1;
     }
     std::string ActiveCodeFile() const {
@@ -230,7 +230,7 @@ protected:
 TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     const std::string extra = Write("extra.qv", "STATE 0:\r\n");
     Start({project});
-    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
+    ASSERT_TRUE(form->ProjectModel()->ProjectOpen);
     Parts(*form).TextEditForm()->OpenFile(project, -1);  // its text beside the project's own pages
 
     // The New File menu: its five kinds, a QV source, a diagram, a screen set and a text file.
@@ -245,15 +245,15 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     Trigger("NewFileKind2");
     NameNextFile("Notes");
     Trigger("NewFileKind3");
-    const std::string temp = fs::path(Parts(*form).Project()->GetFileName(Entry("Blend.qv"))).parent_path().string();
+    const std::string temp = fs::path(form->ProjectModel()->GetFileName(Entry("Blend.qv"))).parent_path().string();
     for (const char* made : {"Blend.qv", "untitled1.qld", "untitled2.qfm", "Notes.txt"}) {
         const int entry = Entry(made);
         ASSERT_GE(entry, 0) << made;
-        EXPECT_EQ(Parts(*form).Project()->GetFileState(entry), '3') << made;
-        EXPECT_EQ(fs::path(Parts(*form).Project()->GetFileName(entry)).parent_path(), temp) << made;
-        EXPECT_EQ(fs::file_size(Parts(*form).Project()->GetFileName(entry)), 0u) << made;
+        EXPECT_EQ(form->ProjectModel()->GetFileState(entry), '3') << made;
+        EXPECT_EQ(fs::path(form->ProjectModel()->GetFileName(entry)).parent_path(), temp) << made;
+        EXPECT_EQ(fs::file_size(form->ProjectModel()->GetFileName(entry)), 0u) << made;
     }
-    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(Entry("Notes.txt")), ' ');
+    EXPECT_EQ(form->ProjectModel()->GetFileCategory(Entry("Notes.txt")), ' ');
     EXPECT_EQ(CodeTabs(), (Names{"Mixer.qv", "Mixer.qpj", "Blend.qv", "Notes.txt"}));
     // Untouched: a close drops them without a question.
     EXPECT_FALSE(Parts(*form).TextEditForm()->GetEditor(2)->Modified());
@@ -266,11 +266,11 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     // Add an existing file (it stays where it is), and a documentation page.
     dialogs.openChoices = {{extra}};
     Click("tbProjectAdd");
-    EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry("extra.qv")), extra);
+    EXPECT_EQ(form->ProjectModel()->GetFileName(Entry("extra.qv")), extra);
     const std::string guide = Write("guide.htm", "<html></html>\r\n");
     dialogs.openChoices = {{guide}};
     Trigger("AddDocumentation2");
-    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(Entry("guide.htm")), 'D');
+    EXPECT_EQ(form->ProjectModel()->GetFileCategory(Entry("guide.htm")), 'D');
 
     // Remove Notes.txt, new and modified: its tab closes as any tab does,
     // with the offer to save it (No drops the changes), and only its tab.
@@ -310,8 +310,8 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     Trigger("SaveAll1");
     for (const char* made : {"Blend.qv", "untitled1.qld", "untitled2.qfm"}) {
         EXPECT_TRUE(fs::exists(folder + "/" + made)) << made;
-        EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry(made)), folder + "/" + made);
-        EXPECT_EQ(Parts(*form).Project()->GetFileState(Entry(made)), '1') << made;
+        EXPECT_EQ(form->ProjectModel()->GetFileName(Entry(made)), folder + "/" + made);
+        EXPECT_EQ(form->ProjectModel()->GetFileState(Entry(made)), '1') << made;
     }
     const std::string saved = testsupport::read_file(project);
     for (const char* line : {"RelativeFileName=1,Blend.qv", "RelativeFileName=4,extra.qv", "SaveCurrentOpenFiles=0",
@@ -327,7 +327,7 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     EXPECT_EQ(CodeTabs(true), tabs);
     EXPECT_EQ(tabs, (Names{"Mixer.qv", "Blend.qv"}));
     EXPECT_EQ(screen->Files(), screens);
-    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(Entry("guide.htm")), 'D');
+    EXPECT_EQ(form->ProjectModel()->GetFileCategory(Entry("guide.htm")), 'D');
 }
 
 TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
@@ -395,14 +395,14 @@ TEST_F(ProjectTreeGui, RemoveFileWithNothingSelected) {
     Trigger("SaveAll1");
     EXPECT_EQ(testsupport::read_file(project).find("RelativeFileName=0,Mixer.qv"), std::string::npos)
         << testsupport::read_file(project);
-    const int entries = Parts(*form).Project()->EntryCount();
+    const int entries = form->ProjectModel()->EntryCount();
     // Nothing of the project in front now.
     selectNothing();
     boxes.Clear();
     boxes.answers = {kAnswerOk};
     Trigger("RemoveFile2");
     EXPECT_EQ(boxes.Lines(), (Names{"Remove File From Project|Select the file to remove in the project tree."}));
-    EXPECT_EQ(Parts(*form).Project()->EntryCount(), entries);
+    EXPECT_EQ(form->ProjectModel()->EntryCount(), entries);
 }
 
 TEST_F(ProjectTreeGui, NodesPast2000AreSaidToBeOutOfReach) {
@@ -417,12 +417,12 @@ TEST_F(ProjectTreeGui, NodesPast2000AreSaidToBeOutOfReach) {
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text.substr(0, 46), "\"f2050.qv\" lies beyond the first 2000 nodes of");
     EXPECT_EQ(boxes.shown[1].text.substr(0, 10), "\"f2060.qv\"");
-    EXPECT_EQ(Parts(*form).Project()->EntryCount(), 2101) << "nothing removed";
+    EXPECT_EQ(form->ProjectModel()->EntryCount(), 2101) << "nothing removed";
     // The nodes before stay in reach.
     boxes.answers = {kAnswerYes};
     Parts(*form).ProjectTreeView()->setCurrentItem(Node("f5.qv"));
     Click("tbProjectDel");
-    EXPECT_EQ(Parts(*form).Project()->EntryCount(), 2100);
+    EXPECT_EQ(form->ProjectModel()->EntryCount(), 2100);
 }
 
 TEST_F(ProjectTreeGui, ThePathHint) {
@@ -494,9 +494,9 @@ TEST_F(ProjectTreeGui, RunOptionsHistory) {
     Trigger("Parameters1");
     EXPECT_EQ(listed, (Names{"c", "b", "a"}));
     EXPECT_EQ(chosen, "b");
-    EXPECT_EQ(Parts(*form).Project()->RunParams, (Names{"b", "c", "a"}));
-    EXPECT_EQ(Parts(*form).Project()->CurrentParams, "a");
-    EXPECT_EQ(Parts(*form).Project()->RunWorkDir, "");
+    EXPECT_EQ(form->ProjectModel()->RunParams, (Names{"b", "c", "a"}));
+    EXPECT_EQ(form->ProjectModel()->CurrentParams, "a");
+    EXPECT_EQ(form->ProjectModel()->RunWorkDir, "");
 }
 
 // The project options' choice is what the project file keeps, and reading

@@ -27,7 +27,7 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/recordingservices.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 
 namespace qelmo {
 namespace {
@@ -75,7 +75,7 @@ protected:
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
+        ASSERT_TRUE(form->ProjectModel()->ProjectOpen);
         boxes.Clear();
     }
     TFifSynEdit* Editor() {

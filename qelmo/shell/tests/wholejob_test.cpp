@@ -48,7 +48,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -501,8 +501,8 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     ASSERT_EQ(Ladder().TabCount(), 1);
     EXPECT_EQ(Diagram().LineCount(), 5);
     EXPECT_EQ(form->Screen().TabCount(), 2);
-    EXPECT_FALSE(Parts(*form).Project()->TurnOffWarnings);
-    EXPECT_EQ(Parts(*form).Options().CommPort, controller.port);
+    EXPECT_FALSE(form->ProjectModel()->TurnOffWarnings);
+    EXPECT_EQ(form->OptionsModel().CommPort, controller.port);
     // The code hints of the project's hint files still show: a function and
     // "(" typed in the Code window list its parameters.
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);

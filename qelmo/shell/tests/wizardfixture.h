@@ -37,7 +37,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
-#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/mainwidgets.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include <optional>
 
@@ -217,8 +217,8 @@ protected:
     std::string Home() const { return config.root + "home/QVF/"; }
     Names EntryNames() const {
         Names names;
-        for (int i = 0; i < Parts(*form).Project()->EntryCount(); ++i)
-            names.push_back(platform::path::fileName(Parts(*form).Project()->GetFileName(i)));
+        for (int i = 0; i < form->ProjectModel()->EntryCount(); ++i)
+            names.push_back(platform::path::fileName(form->ProjectModel()->GetFileName(i)));
         return names;
     }
 

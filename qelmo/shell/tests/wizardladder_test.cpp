@@ -51,7 +51,7 @@ protected:
     // The project build file, its lines ended by line feeds.
     std::string BuildText() {
         std::string text =
-            testsupport::read_file(platform::path::changeExtension(Parts(*form).Project()->OutputName, ".qps"));
+            testsupport::read_file(platform::path::changeExtension(form->ProjectModel()->OutputName, ".qps"));
         text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
         return text;
     }
@@ -62,7 +62,7 @@ TEST_F(WizardLadder, TheSubroutinesReturnRungStaysLastAndWhatTheUserDrawsRuns) {
     StartIn(program);
     RunWizard("Project", "Ladder Project", "Press");
     ASSERT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    const VeskProject& project = *Parts(*form).Project();
+    const VeskProject& project = *form->ProjectModel();
     for (const char* table : {"Digital Input", "Digital Output"})
         EditDefines(table, [&](TDefineForm& d) {
             Type(d, 1, 2, table[8] == 'I' ? "START" : "LAMP");
