@@ -46,6 +46,7 @@ INVERT = '{MenuId::Case, "Invert1", "Invert", "", CommandId::InvertCase, kCmdNon
 SWITCH = '{MenuId::Window, "Switch1", "Switch", "", CommandId::SwitchWindow, kCmdNone, 0, ""}'
 JUMP = '"Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump}'
 WMSG_LINE = 'DIRECTIVE(WMSG, dir_wmsg, DISCARDED, ".warn", ".wmsg", "warning")\n'
+IFB_LINE = 'DIRECTIVE(IFB, dir_if, DISCARDED, "ifb")\n'
 
 
 def appended(header, last, after_count=False, one_line=False):
@@ -57,6 +58,11 @@ def appended(header, last, after_count=False, one_line=False):
         return header, old, last + (", Count, Planted };" if after_count else ", Planted, Count };")
     old = last + ",\n    Count,"
     return header, old, old + " Planted," if after_count else last + ", Planted,\n    Count,"
+
+
+def directive_line(line):
+    """The edit that appends `line` to the directive list, after its last."""
+    return DIRECTIVES_DEF, WMSG_LINE, WMSG_LINE + line + "\n"
 
 
 HANDLE_SOURCE = """#include "qelmo/project/handlearray.h"
@@ -110,19 +116,22 @@ PLANTS = [
      NO_RULE_COUNT),
     ("counts", "directive id written after the count, and a line of its own", DIRECTIVES,
      [(DIRECTIVES_H, "    DIR_ID_COUNT,", "    DIR_ID_COUNT,\n    DIR_PLANTED = 117,"),
-      (DIRECTIVES_DEF, WMSG_LINE, WMSG_LINE + 'DIRECTIVE(PLANTED, dir_wmsg, DISCARDED, ".planted")\n')],
-     "redefinition of enumerator 'DIR_PLANTED'"),
+      directive_line('DIRECTIVE(PLANTED, dir_wmsg, DISCARDED, ".planted")')],
+     r"redefinition of (enumerator )?\WDIR_PLANTED\b"),
     ("counts", "directive line on the id count itself", DIRECTIVES,
-     [(DIRECTIVES_DEF, WMSG_LINE, WMSG_LINE + 'DIRECTIVE(ID_COUNT, dir_wmsg, DISCARDED, ".planted")\n')],
-     "redefinition of enumerator 'DIR_ID_COUNT'"),
+     [directive_line('DIRECTIVE(ID_COUNT, dir_wmsg, DISCARDED, ".planted")')],
+     r"redefinition of (enumerator )?\WDIR_ID_COUNT\b"),
     ("counts", "directive line without a handler", DIRECTIVES,
-     [(DIRECTIVES_DEF, WMSG_LINE, WMSG_LINE + 'DIRECTIVE(PLANTED, , DISCARDED, ".planted")\n')],
+     [directive_line('DIRECTIVE(PLANTED, , DISCARDED, ".planted")')],
      "a_directive_has_no_handler"),
     ("counts", "directive line given twice", DIRECTIVES,
-     [(DIRECTIVES_DEF, WMSG_LINE, WMSG_LINE + 'DIRECTIVE(WMSG, dir_wmsg, DISCARDED, ".planted")\n')],
-     "redefinition of enumerator 'DIR_WMSG'"),
+     [directive_line('DIRECTIVE(WMSG, dir_wmsg, DISCARDED, ".planted")')],
+     r"redefinition of (enumerator )?\WDIR_WMSG\b"),
     ("counts", "conditional test appended after the run of conditionals", DIRECTIVES,
-     [(DIRECTIVES_DEF, WMSG_LINE, WMSG_LINE + 'DIRECTIVE(IFPLANTED, dir_if, DISCARDED, ".ifplanted")\n')],
+     [directive_line('DIRECTIVE(IFPLANTED, dir_if, DISCARDED, ".ifplanted")')],
+     "a_conditional_stands_apart_from_the_run_of_conditionals"),
+    ("counts", "directive line inserted among the conditional tests", DIRECTIVES,
+     [(DIRECTIVES_DEF, IFB_LINE, IFB_LINE + 'DIRECTIVE(PLANTED, dir_wmsg, DISCARDED, ".planted")\n')],
      "a_conditional_stands_apart_from_the_run_of_conditionals"),
     ("counts", "options page appended before Count, with no name", OPTIONS,
      [appended(OPTIONS_H, "Monitor", one_line=True)],
