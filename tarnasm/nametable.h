@@ -15,7 +15,7 @@ constexpr std::ptrdiff_t kNoRow = -1;
 
 // The first row whose name holds a capital letter, or kNoRow.
 template <class Row, std::size_t N>
-constexpr std::ptrdiff_t first_name_with_capital(const Row (&rows)[N]) {
+constexpr std::ptrdiff_t first_name_with_capital(const std::array<Row, N>& rows) {
     for (std::size_t i = 0; i < N; ++i) {
         for (const char* c = rows[i].name; *c; ++c) {
             if (*c >= 'A' && *c <= 'Z') return std::ptrdiff_t(i);
@@ -35,7 +35,7 @@ constexpr int compare_names(const char* x, const char* y) {
 // The first row whose name an earlier row already has, or kNoRow. The rows
 // are sorted by name (then by row) so that equal names stand side by side.
 template <class Row, std::size_t N>
-constexpr std::ptrdiff_t first_repeated_name(const Row (&rows)[N]) {
+constexpr std::ptrdiff_t first_repeated_name(const std::array<Row, N>& rows) {
     std::array<std::size_t, N> order{};
     for (std::size_t i = 0; i < N; ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
@@ -64,12 +64,26 @@ constexpr void a_name_stands_on_two_rows(const char*, std::ptrdiff_t row) {
 
 // Use as `static_assert(require_findable_names(table));`.
 template <class Row, std::size_t N>
-consteval bool require_findable_names(const Row (&rows)[N]) {
+consteval bool require_findable_names(const std::array<Row, N>& rows) {
     std::ptrdiff_t capital = first_name_with_capital(rows);
     detail::a_name_with_a_capital_letter_can_never_be_found(capital == kNoRow ? "" : rows[capital].name, capital);
     std::ptrdiff_t repeated = first_repeated_name(rows);
     detail::a_name_stands_on_two_rows(repeated == kNoRow ? "" : rows[repeated].name, repeated);
     return true;
+}
+
+// The same of a plain array.
+template <class Row, std::size_t N>
+constexpr std::ptrdiff_t first_name_with_capital(const Row (&rows)[N]) {
+    return first_name_with_capital(std::to_array(rows));
+}
+template <class Row, std::size_t N>
+constexpr std::ptrdiff_t first_repeated_name(const Row (&rows)[N]) {
+    return first_repeated_name(std::to_array(rows));
+}
+template <class Row, std::size_t N>
+consteval bool require_findable_names(const Row (&rows)[N]) {
+    return require_findable_names(std::to_array(rows));
 }
 
 }  // namespace tarnasm

@@ -5,11 +5,11 @@ Counts come from the enums and the tables themselves (a trailing `Count`
 enumerator, the length of a table), and the checks that hold the tables to
 their enums run while the sources compile. Each plant below edits copies of
 the real sources (the command table and its header, the ladder tools, the
-directive table, the options pages, the print margins and units) or writes a
-small source of its own, and compiles it for its syntax only with the copies
-ahead of the tree on the include path: the build must fail, under the message
-of the check that guards the rule. The same
-copies unplanted must compile, so that each failure is the plant's.
+directive list and its header, the options pages, the print margins and
+units) or writes a small source of its own, and compiles it for its syntax
+only with the copies ahead of the tree on the include path: the build must
+fail, under the message of the check that guards the rule. The same copies
+unplanted must compile, so that each failure is the plant's.
 
 Usage: planted_tables.py <source-root> <c++-compiler>: prints, per check, each
        planted form and whether it was caught, and exits 1 when one was not.
@@ -26,6 +26,7 @@ COMMANDS_H = "qelmo/shell/commandtable.h"
 LADDER_H = "qelmo/ladder/ladderhost.h"
 DIRECTIVES = "tarnasm/directives.cpp"
 DIRECTIVES_H = "tarnasm/directives.h"
+DIRECTIVES_DEF = "tarnasm/directives.def"
 OPTIONS = "qelmo/shell/optionsdialog.cpp"
 OPTIONS_H = "qelmo/shell/optionsdialog.h"
 PRINT = "qelmo/editor/printsetup.cpp"
@@ -37,7 +38,6 @@ PAST = "a row names a handle past the last of its kind"
 NO_BUTTON = "a ladder tool has no button"
 KEY = "a key stands on two rows of the main window"
 NO_RULE_COUNT = "a directive id has no rule, or a rule no id"
-NO_RULE = "a directive name stands for an id without a rule"
 
 # Rows of the command tables to plant on, as the tables write them (the
 # ladder palette's Jump button from its hint on).
@@ -45,6 +45,8 @@ RELOAD = '{MenuId::File, "Reload1", "&Reload File", "", CommandId::Reload, kCmdN
 INVERT = '{MenuId::Case, "Invert1", "Invert", "", CommandId::InvertCase, kCmdNone, 0, ""}'
 SWITCH = '{MenuId::Window, "Switch1", "Switch", "", CommandId::SwitchWindow, kCmdNone, 0, ""}'
 JUMP = '"Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump}'
+WMSG_LINE = 'DIRECTIVE(WMSG, dir_wmsg, DISCARDED, ".warn", ".wmsg", "warning")\n'
+IFB_LINE = 'DIRECTIVE(IFB, dir_if, DISCARDED, "ifb")\n'
 
 
 def appended(header, last, after_count=False, one_line=False):
@@ -56,6 +58,11 @@ def appended(header, last, after_count=False, one_line=False):
         return header, old, last + (", Count, Planted };" if after_count else ", Planted, Count };")
     old = last + ",\n    Count,"
     return header, old, old + " Planted," if after_count else last + ", Planted,\n    Count,"
+
+
+def directive_line(line):
+    """The edit that appends `line` to the directive list, after its last."""
+    return DIRECTIVES_DEF, WMSG_LINE, WMSG_LINE + line + "\n"
 
 
 HANDLE_SOURCE = """#include "qelmo/project/handlearray.h"
@@ -105,21 +112,27 @@ PLANTS = [
      [appended(LADDER_H, "CoilPT", after_count=True), (COMMANDS, JUMP, JUMP.replace("::Jump}", "::Planted}"))],
      PAST),
     ("counts", "directive id appended before the count, with no rule", DIRECTIVES,
-     [(DIRECTIVES_H, "    DIR_WMSG = 116,\n", "    DIR_WMSG = 116,\n    DIR_PLANTED = 117,\n")],
+     [(DIRECTIVES_H, "    DIR_ID_COUNT,", "    DIR_PLANTED,\n    DIR_ID_COUNT,")],
      NO_RULE_COUNT),
-    ("counts", "directive id appended after the count, with a name and a rule", DIRECTIVES,
+    ("counts", "directive id written after the count, and a line of its own", DIRECTIVES,
      [(DIRECTIVES_H, "    DIR_ID_COUNT,", "    DIR_ID_COUNT,\n    DIR_PLANTED = 117,"),
-      (DIRECTIVES, '{".warn", DIR_WMSG},', '{".warn", DIR_WMSG}, {".planted", DIR_PLANTED},'),
-      (DIRECTIVES, "    {DIR_WMSG, dir_wmsg, LABEL_DISCARDED},\n",
-       "    {DIR_WMSG, dir_wmsg, LABEL_DISCARDED},\n    {DIR_PLANTED, dir_wmsg, LABEL_DISCARDED},\n")],
-     NO_RULE_COUNT),
-    ("counts", "directive name on an id appended after the count, with no rule", DIRECTIVES,
-     [(DIRECTIVES_H, "    DIR_ID_COUNT,", "    DIR_ID_COUNT,\n    DIR_PLANTED = 117,"),
-      (DIRECTIVES, '{".warn", DIR_WMSG},', '{".warn", DIR_WMSG}, {".planted", DIR_PLANTED},')],
-     NO_RULE),
-    ("counts", "directive name on the id count itself", DIRECTIVES,
-     [(DIRECTIVES, '{".warn", DIR_WMSG},', '{".warn", DIR_WMSG}, {".planted", DIR_ID_COUNT},')],
-     NO_RULE),
+      directive_line('DIRECTIVE(PLANTED, dir_wmsg, DISCARDED, ".planted")')],
+     r"redefinition of (enumerator )?\WDIR_PLANTED\b"),
+    ("counts", "directive line on the id count itself", DIRECTIVES,
+     [directive_line('DIRECTIVE(ID_COUNT, dir_wmsg, DISCARDED, ".planted")')],
+     r"redefinition of (enumerator )?\WDIR_ID_COUNT\b"),
+    ("counts", "directive line without a handler", DIRECTIVES,
+     [directive_line('DIRECTIVE(PLANTED, , DISCARDED, ".planted")')],
+     "a_directive_has_no_handler"),
+    ("counts", "directive line given twice", DIRECTIVES,
+     [directive_line('DIRECTIVE(WMSG, dir_wmsg, DISCARDED, ".planted")')],
+     r"redefinition of (enumerator )?\WDIR_WMSG\b"),
+    ("counts", "conditional test appended after the run of conditionals", DIRECTIVES,
+     [directive_line('DIRECTIVE(IFPLANTED, dir_if, DISCARDED, ".ifplanted")')],
+     "a_conditional_stands_apart_from_the_run_of_conditionals"),
+    ("counts", "directive line inserted among the conditional tests", DIRECTIVES,
+     [(DIRECTIVES_DEF, IFB_LINE, IFB_LINE + 'DIRECTIVE(PLANTED, dir_wmsg, DISCARDED, ".planted")\n')],
+     "a_conditional_stands_apart_from_the_run_of_conditionals"),
     ("counts", "options page appended before Count, with no name", OPTIONS,
      [appended(OPTIONS_H, "Monitor", one_line=True)],
      "an options page has no name"),
