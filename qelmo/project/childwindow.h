@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <stdexcept>
@@ -17,6 +18,11 @@
 #include "qelmo/project/window.h"
 
 namespace qelmo {
+
+// A tab's place as the project file keeps it: fourteen numbers whose meaning
+// is the window's own (the Code window's caret, top line, left column and
+// bookmark lines; the Ladder window's cursor line, row and column).
+using TabPlace = std::array<std::int32_t, 14>;
 
 class ChildWindowOps {
 public:
@@ -56,6 +62,15 @@ public:
     // pairs count as one): the window may lay its tab bar out once, at the end.
     virtual void BeginTabBatch() {}
     virtual void EndTabBatch() {}
+
+    // ---- The project file ----
+    // The place of a tab the project file keeps; false for a tab it does not name.
+    virtual bool PlaceOfTab(int /*tab*/, TabPlace& /*place*/) const { return false; }
+    // Opens a file again at a place `PlaceOfTab` gave (the project loaded).
+    virtual void OpenAtPlace(const std::string& fileName, const TabPlace& /*place*/) { OpenFile(fileName); }
+    // The file that was in front when the project was saved: the window
+    // shows it and takes the focus (the main window then brings it in front).
+    virtual void ShowCurrentFile(const std::string& fileName) { OpenFile(fileName); }
 };
 
 // A tab batch of a window for as long as it lives.
