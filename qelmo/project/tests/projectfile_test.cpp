@@ -715,6 +715,50 @@ TEST(ProjectFile, EachOpenFileHasOneLineWithItsNewestState) {
     }
 }
 
+// A file shown in a window that is not its kind's is named by the window
+// its kind opens it in, when that window shows it: a diagram shown only as
+// text keeps its text state, one also in the Ladder window its cursor there;
+// a screen set shown as text is never named by the Code window (the set is
+// what the Screen window reads), and the Screen window names its screens by
+// their file names alone.
+TEST(ProjectFile, AFileIsNamedByTheWindowOfItsKind) {
+    const ClosedFileInfo text{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 8, 1, 1};
+    struct Case {
+        const char* name;
+        std::vector<std::string> code, ladder, screens;
+        Window front;  // its first tab active
+        Lines open;
+    };
+    const Case cases[] = {
+        {"a diagram shown as text only", {"Line.qld"}, {}, {}, Window::Code,
+         {"OpenFile=3,8,1,1,0,0,0,0,0,0,0,0,0,0,Line.qld", "CurrentOpenFile=Line.qld"}},
+        {"a diagram also in the Ladder window", {"Line.qld"}, {"Line.qld"}, {}, Window::Ladder,
+         {"OpenFile=4,0,2,0,0,0,0,0,0,0,0,0,0,0,Line.qld", "CurrentOpenFile=Line.qld"}},
+        {"a set shown as text only", {"Panel.qfm", "Main.qv"}, {}, {}, Window::None,
+         {"OpenFile=3,8,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv"}},
+        {"a set also in the Screen window", {"Panel.qfm"}, {}, {"Panel.qfm", "sub/Other.qfm"}, Window::Screen,
+         {"OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Panel.qfm", "OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Other.qfm",
+          "CurrentOpenFile=Panel.qfm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Loaded l;
+        Load(l, f, {"h", "0"});
+        ASSERT_TRUE(l.ok);
+        for (const std::string& name : c.code) l.ws.code.push_back({f.P(name), text});
+        for (const std::string& name : c.ladder) l.ws.ladder.push_back({f.P(name), 4, 0, 2});
+        for (const std::string& name : c.screens) l.ws.screens.push_back(f.P(name));
+        l.ws.selected = c.front;
+        l.ws.activeCode = l.ws.activeLadder = l.ws.activeScreen = 0;
+        ASSERT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
+        Lines open;
+        for (const std::string& line : platform::text::splitLines(testsupport::read_file(f.P("plant.qpj"))))
+            if (line.rfind("OpenFile=", 0) == 0 || line.rfind("CurrentOpenFile=", 0) == 0) open.push_back(line);
+        EXPECT_EQ(open, c.open);
+    }
+}
+
 TEST(ProjectFile, EntriesResolveAndCollectNames) {
     Fixture f;
     Loaded l;
