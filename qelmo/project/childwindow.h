@@ -64,13 +64,15 @@ public:
     virtual void EndTabBatch() {}
 
     // ---- The project file ----
+    // What each window does its own way, so that a window without them does
+    // not compile.
     // The place of a tab the project file keeps; false for a tab it does not name.
-    virtual bool PlaceOfTab(int /*tab*/, TabPlace& /*place*/) const { return false; }
+    virtual bool PlaceOfTab(int tab, TabPlace& place) const = 0;
     // Opens a file again at a place `PlaceOfTab` gave (the project loaded).
-    virtual void OpenAtPlace(const std::string& fileName, const TabPlace& /*place*/) { OpenFile(fileName); }
+    virtual void OpenAtPlace(const std::string& fileName, const TabPlace& place) = 0;
     // The file that was in front when the project was saved: the window
     // shows it and takes the focus (the main window then brings it in front).
-    virtual void ShowCurrentFile(const std::string& fileName) { OpenFile(fileName); }
+    virtual void ShowCurrentFile(const std::string& fileName) = 0;
 };
 
 // A tab batch of a window for as long as it lives.

@@ -2,7 +2,6 @@
 
 #include "platform/path.h"
 #include "qelmo/project/texthelpers.h"
-#include "qelmo/project/veskproject.h"
 
 namespace qelmo {
 namespace {

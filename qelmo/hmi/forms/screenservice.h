@@ -48,6 +48,7 @@ public:
         place = {};
         return tab >= 0 && tab < TabCount();
     }
+    void OpenAtPlace(const std::string& fileName, const TabPlace& /*place*/) override { OpenFile(fileName); }
     void ShowCurrentFile(const std::string& /*fileName*/) override {}
 
 protected:

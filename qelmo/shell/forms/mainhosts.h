@@ -132,6 +132,7 @@ public:
     // bookmarks), put back on the active editor of a file opened again.
     bool PlaceOfTab(int tab, TabPlace& place) const override;
     void OpenAtPlace(const std::string& fileName, const TabPlace& place) override;
+    void ShowCurrentFile(const std::string& fileName) override { OpenFile(fileName); }
 
 private:
     TTextEditForm& c_;
