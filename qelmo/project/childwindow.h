@@ -1,6 +1,6 @@
-// The three child windows (Code, Ladder, Screen) as the file commands and
-// the membership commands see them: tabs in order, the active one, opening a
-// file. What a tab holds is a document (qelmo/project/documents.h): the
+// The three child windows (Code, Ladder, Screen) as the file commands, the
+// membership commands and the project file see them: tabs in order, the
+// active one, opening a file, and what each does its own way. What a tab holds is a document (qelmo/project/documents.h): the
 // window registers it with the registry while it is open, and it is saved
 // and closed through the registry. The main window adapts each real window
 // to this; tests use fakes.

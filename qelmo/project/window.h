@@ -20,8 +20,8 @@ enum class Window { None, Code, Ladder, Screen };
 enum class WindowPalette { None, Ladder, Screen };
 
 // How the project file names a file the window shows: by its name relative
-// to the project folder, or by its file name alone (a set that lives in the
-// project folder).
+// to the project folder, or by its file name alone (which the reader looks
+// for in the project folder).
 enum class ProjectFileName { Relative, FileNameOnly };
 
 // What a build message names in a file the window shows: a line of text, a
