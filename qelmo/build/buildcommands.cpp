@@ -236,29 +236,32 @@ void BuildCommands::OpenMessage() {
     if (file.empty()) return;
     file = ResolveMessageFile(file, project, CodeFiles());
     const MessagePosition at = ParseMessagePosition(lineText);
-    switch (FileKindOfName(file).window) {
-        case Window::Ladder: {
+    // A file no window opens shows as text.
+    const Window kindWindow = FileKindOfName(file).window;
+    const Window window = kindWindow == Window::None ? Window::Code : kindWindow;
+    switch (RowOfWindow(window).messagePlace) {
+        case MessagePlace::DiagramCell: {
             w_.OpenLadder(file);
             if (!w_.HasActiveLadderEditor()) break;
             bool found = w_.SelectLadderPosition(at.Line - 1, at.Row - 1, at.Column);
             if (!found) found = w_.SelectLadderPosition(at.Line - 1, 0, 1);
-            w_.SelectView(Window::Ladder);
+            w_.SelectView(window);
             if (found) w_.ScrollLadderToSelection();
             break;
         }
-        case Window::Screen:
+        case MessagePlace::ScreenOfSet:
             // The screen code names the set's file and the screen (its "line").
             if (!w_.ShowScreen(file, at.Line)) {
                 w_.Messages().Show(buildtext::kErrorInForm, buildtext::kInternalCaption);
                 break;
             }
-            w_.SelectView(Window::Screen);
+            w_.SelectView(window);
             break;
-        default:
+        case MessagePlace::TextLine:
             // A file that is gone opens nothing, and no other page gets its line.
             w_.OpenCodeFile(file, at.Line);
             if (at.Line >= 0 && CodeFileAvailable(file)) w_.MarkErrorLine(at.Line, at.Column);
-            w_.SelectView(Window::Code);
+            w_.SelectView(window);
             break;
     }
 }

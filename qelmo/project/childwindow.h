@@ -1,6 +1,6 @@
-// The three child windows (Code, Ladder, Screen) as the file commands and
-// the membership commands see them: tabs in order, the active one, opening a
-// file. What a tab holds is a document (qelmo/project/documents.h): the
+// The three child windows (Code, Ladder, Screen) as the file commands, the
+// membership commands and the project file see them: tabs in order, the
+// active one, opening a file, and what each does its own way. What a tab holds is a document (qelmo/project/documents.h): the
 // window registers it with the registry while it is open, and it is saved
 // and closed through the registry. The main window adapts each real window
 // to this; tests use fakes.
@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <stdexcept>
@@ -17,6 +18,11 @@
 #include "qelmo/project/window.h"
 
 namespace qelmo {
+
+// A tab's place as the project file keeps it: fourteen numbers whose meaning
+// is the window's own (the Code window's caret, top line, left column and
+// bookmark lines; the Ladder window's cursor line, row and column).
+using TabPlace = std::array<std::int32_t, 14>;
 
 class ChildWindowOps {
 public:
@@ -56,6 +62,17 @@ public:
     // pairs count as one): the window may lay its tab bar out once, at the end.
     virtual void BeginTabBatch() {}
     virtual void EndTabBatch() {}
+
+    // ---- The project file ----
+    // What each window does its own way, so that a window without them does
+    // not compile.
+    // The place of a tab the project file keeps; false for a tab it does not name.
+    virtual bool PlaceOfTab(int tab, TabPlace& place) const = 0;
+    // Opens a file again at a place `PlaceOfTab` gave (the project loaded).
+    virtual void OpenAtPlace(const std::string& fileName, const TabPlace& place) = 0;
+    // The file that was in front when the project was saved: the window
+    // shows it and takes the focus (the main window then brings it in front).
+    virtual void ShowCurrentFile(const std::string& fileName) = 0;
 };
 
 // A tab batch of a window for as long as it lives.

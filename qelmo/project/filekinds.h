@@ -206,9 +206,21 @@ constexpr const ProjectFileKind& KindMadeFor(Window w) {
 
 namespace detail {
 
+// The place a build message names in a document of the kind.
+constexpr MessagePlace PlaceInDocument(FileKindAction makes) {
+    switch (makes) {
+        case FileKindAction::Ladder: return MessagePlace::DiagramCell;
+        case FileKindAction::Screen: return MessagePlace::ScreenOfSet;
+        case FileKindAction::Text: break;
+    }
+    return MessagePlace::TextLine;
+}
+
 // The windows and the kinds agree: a window holds one set exactly when the
-// kinds it opens are the screens of one set, and a window with an Add
-// command (its caption and its box both given) opens a kind the IDE makes.
+// kinds it opens are the screens of one set, the jump from a build message
+// goes to the place the documents of its kinds have (a line of a text, a
+// cell of a diagram, a screen of a set), and a window with an Add command
+// (its caption and its box both given) opens a kind the IDE makes.
 constexpr bool WindowsAgreeWithKinds(std::span<const ChildWindowRow> windows, std::span<const ProjectFileKind> kinds) {
     for (const ChildWindowRow& w : windows) {
         if (!w.addFilesCaption || !w.otherKindText || !w.addFilesCaption[0] != !w.otherKindText[0]) return false;
@@ -216,6 +228,7 @@ constexpr bool WindowsAgreeWithKinds(std::span<const ChildWindowRow> windows, st
         for (const ProjectFileKind& k : kinds) {
             if (k.window != w.window) continue;
             if (k.Has(kKindOneSet) != w.holdsOneSet) return false;
+            if (PlaceInDocument(k.makes) != w.messagePlace) return false;
             makes = makes || k.extensions[0];
         }
         if (w.addFilesCaption[0] && !makes) return false;
@@ -226,8 +239,8 @@ constexpr bool WindowsAgreeWithKinds(std::span<const ChildWindowRow> windows, st
 }  // namespace detail
 
 static_assert(detail::WindowsAgreeWithKinds(kChildWindowRows, kProjectFileKinds),
-              "a child window holds one set unless its kinds are one set's screens, or has an Add command without a "
-              "kind it makes");
+              "a child window holds one set unless its kinds are one set's screens, jumps to a place its documents "
+              "do not have, or has an Add command without a kind it makes");
 
 // The kind of an entry's letter; `kOtherLetterKind` for a letter no row names.
 const ProjectFileKind& FileKindOfLetter(char letter);

@@ -11,6 +11,22 @@
 
 namespace qelmo {
 
+TabPlace PlaceOfState(const ClosedFileInfo& s) {
+    TabPlace n{s.CaretX, s.CaretY, s.TopLine, s.LeftChar};
+    for (int b = 0; b < 10; ++b) n[size_t(4 + b)] = s.Bookmarks[size_t(b)];
+    return n;
+}
+
+ClosedFileInfo StateOfPlace(const TabPlace& n) {
+    ClosedFileInfo s;
+    s.CaretX = n[0];
+    s.CaretY = n[1];
+    s.TopLine = n[2];
+    s.LeftChar = n[3];
+    for (int b = 0; b < 10; ++b) s.Bookmarks[size_t(b)] = n[size_t(4 + b)];
+    return s;
+}
+
 namespace {
 
 struct DefineSection {
@@ -79,21 +95,9 @@ std::string NumberList(const std::int32_t* numbers, int n) {
     return out;
 }
 
-std::string StateNumbers(const ClosedFileInfo& s) {
-    std::int32_t n[14] = {s.CaretX, s.CaretY, s.TopLine, s.LeftChar};
-    for (int b = 0; b < 10; ++b) n[4 + b] = s.Bookmarks[b];
-    return NumberList(n, 14);
-}
+std::string PlaceNumbers(const TabPlace& place) { return NumberList(place.data(), int(place.size())); }
 
-ClosedFileInfo StateFromNumbers(const std::int32_t* n) {
-    ClosedFileInfo s;
-    s.CaretX = n[0];
-    s.CaretY = n[1];
-    s.TopLine = n[2];
-    s.LeftChar = n[3];
-    for (int b = 0; b < 10; ++b) s.Bookmarks[b] = n[4 + b];
-    return s;
-}
+std::string StateNumbers(const ClosedFileInfo& s) { return PlaceNumbers(PlaceOfState(s)); }
 
 bool HeldAbsolute(const std::string& name) {
     return name.find(':') != std::string::npos || (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') ||
@@ -311,10 +315,10 @@ private:
         } else if (is("CurrentOpenFile=")) {
             ApplyCurrentOpenFile(value);
         } else if (is("ClosedFile=")) {
-            std::int32_t n[14] = {};
-            std::optional<std::string> name = ParseNumberList(value, n, 14);
+            TabPlace n{};
+            std::optional<std::string> name = ParseNumberList(value, n.data(), int(n.size()));
             if (name && value.find(',') != std::string::npos)
-                s_.ClosedFileInfos.push_back({MapName(*name), StateFromNumbers(n)});
+                s_.ClosedFileInfos.push_back({MapName(*name), StateOfPlace(n)});
         } else if (is("ProjManDocked=")) {
             wanted_.docked = EqualNoCase(value, "yes");
             placementRead_ = true;
@@ -364,18 +368,13 @@ private:
             ws_.OpenCodeFile(FullName(value));
             return;
         }
-        std::int32_t n[14] = {};
-        std::optional<std::string> parsed = ParseNumberList(value, n, 14);
+        TabPlace n{};
+        std::optional<std::string> parsed = ParseNumberList(value, n.data(), int(n.size()));
         if (!parsed) return;  // a short line names no file
         std::string name = MapName(*parsed);
         const ProjectFileKind& kind = FileKindOfName(name);
-        if (reopen_ == 0 && kind.Has(kKindReopened) && kind.window == Window::Code) {
-            ws_.OpenCodeFile(name);
-            ws_.SetActiveCodeEditorState(StateFromNumbers(n));
-        } else if (reopen_ == 0 && kind.Has(kKindReopened) && kind.window == Window::Ladder) {
-            ws_.OpenLadder(name);
-            ws_.SelectLadderPosition(n[0], n[1], n[2]);
-        }
+        if (reopen_ == 0 && kind.Has(kKindReopened) && kind.window != Window::None)
+            ws_.OpenAtPlace(kind.window, name, n);
         // A project with screen entries has one of them as its set (a file
         // named here by an older save may be another set).
         if (kind.Has(kKindOneSet) && screenSet_.empty() && IsProjectSet(name)) screenSet_ = name;
@@ -384,16 +383,9 @@ private:
     void ApplyCurrentOpenFile(const std::string& value) {
         std::string name = MapName(value);
         const Window window = FileKindOfName(name).window;
-        if (window == Window::Ladder) {
-            ws_.OpenLadder(name);
-            tabToSelect_ = Window::Ladder;
-            ws_.FocusLadderWindow();
-        } else if (window == Window::Screen) {
-            ws_.ShowScreenWindow();
-            tabToSelect_ = Window::Screen;
-        } else {
-            ws_.OpenCodeFile(name);
-        }
+        // A file no window opens shows as text.
+        tabToSelect_ = window == Window::None ? Window::Code : window;
+        ws_.ShowCurrentFile(tabToSelect_, name);
     }
 
     // False for a key the project does not know.
@@ -564,72 +556,49 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     // A tab of a file in the temporary folder is not reopened either.
     auto kept = [&s](const std::string& file) { return !InTempFolder(s, file); };
     // One line per file, however many tabs show it: the reader reopens each
-    // file once and gives it the state of its last line, so the state kept
-    // is the newest (the active tab's, else the last tab's), and a diagram
-    // also shown as text keeps its cursor in the Ladder window, where it reopens.
-    auto shownInLadder = [&ws](const std::string& file) {
-        for (int t = 0; t < ws.LadderTabCount(); ++t)
-            if (platform::path::sameFile(ws.LadderTabFile(t), file)) return true;
+    // file once and gives it the place of its last line, so the place kept
+    // is the newest (the active tab's, else the last tab's). A file shown in
+    // a window that is not its kind's is named by the window its kind opens
+    // it in: a diagram also shown as text keeps its cursor in the Ladder
+    // window, where it reopens, and a screen set shown as text is not named
+    // (the project's open screen files are the sets it reads into the
+    // Screen window).
+    auto shownIn = [&ws](Window window, const std::string& file) {
+        for (int t = 0; t < ws.TabCount(window); ++t)
+            if (platform::path::sameFile(ws.TabFile(window, t), file)) return true;
         return false;
     };
+    auto named = [&](Window window, const std::string& file) {
+        return RowOfWindow(window).projectFileName == ProjectFileName::FileNameOnly ? platform::path::fileName(file)
+                                                                                    : rel(file);
+    };
     std::vector<std::string> codeFiles;
-    std::vector<std::pair<std::string, ClosedFileInfo>> codeStates;
-    for (int t = 0; t < ws.CodeTabCount(); ++t) {
-        const std::string file = ws.CodeTabFile(t);
-        codeFiles.push_back(file);
-        // A screen set shown as text is not named: the project's open screen
-        // files are the sets it reads into the Screen window.
-        if (FileKindOfName(file).Has(kKindOneSet)) continue;
-        ClosedFileInfo st;
-        if (!kept(file) || shownInLadder(file) || !ws.CodeTabState(t, st)) continue;
-        auto same = std::find_if(codeStates.begin(), codeStates.end(),
-                                 [&file](const auto& c) { return platform::path::sameFile(c.first, file); });
-        if (same == codeStates.end()) codeStates.emplace_back(file, st);
-        else if (ws.ActiveCodeTab() < 0 || !platform::path::sameFile(ws.CodeTabFile(ws.ActiveCodeTab()), file) ||
-                 ws.ActiveCodeTab() == t)
-            same->second = st;
-    }
-    for (const auto& [file, st] : codeStates) out.push_back("OpenFile=" + StateNumbers(st) + rel(file));
-    std::vector<std::string> laddersWritten;
-    for (int t = 0; t < ws.LadderTabCount(); ++t) {
-        int line = 0, row = 0, column = 0;
-        if (!kept(ws.LadderTabFile(t)) || !ws.LadderTabCursor(t, line, row, column)) continue;
-        if (std::any_of(laddersWritten.begin(), laddersWritten.end(),
-                        [&](const std::string& f) { return platform::path::sameFile(f, ws.LadderTabFile(t)); }))
-            continue;
-        laddersWritten.push_back(ws.LadderTabFile(t));
-        std::string zeros;
-        for (int k = 0; k < 11; ++k) zeros += "0,";
-        out.push_back("OpenFile=" + std::to_string(line) + "," + std::to_string(row) + "," + std::to_string(column) +
-                      "," + zeros + rel(ws.LadderTabFile(t)));
-    }
-    for (int t = 0; t < ws.ScreenTabCount(); ++t) {
-        if (!kept(ws.ScreenTabFile(t)) || !ws.ScreenTabHasEditor(t)) continue;
-        std::string zeros;
-        for (int k = 0; k < 14; ++k) zeros += "0,";
-        out.push_back("OpenFile=" + zeros + platform::path::fileName(ws.ScreenTabFile(t)));
-    }
-    switch (ws.SelectedWindow()) {
-        case Window::Code: {
-            int a = ws.ActiveCodeTab();
-            if (a >= 0 && a < ws.CodeTabCount() && kept(ws.CodeTabFile(a)))
-                out.push_back("CurrentOpenFile=" + rel(ws.CodeTabFile(a)));
-            break;
+    for (int t = 0; t < ws.TabCount(Window::Code); ++t) codeFiles.push_back(ws.TabFile(Window::Code, t));
+    for (const Window window : kChildWindows) {
+        std::vector<std::pair<std::string, TabPlace>> places;
+        const int active = ws.ActiveTab(window);
+        for (int t = 0; t < ws.TabCount(window); ++t) {
+            const std::string file = ws.TabFile(window, t);
+            const Window own = FileKindOfName(file).window;
+            if (own != window && own != Window::None && (RowOfWindow(own).holdsOneSet || shownIn(own, file)))
+                continue;
+            TabPlace place{};
+            if (!kept(file) || !ws.PlaceOfTab(window, t, place)) continue;
+            // The screens of a set are each named as they stand.
+            auto same = RowOfWindow(window).holdsOneSet
+                            ? places.end()
+                            : std::find_if(places.begin(), places.end(),
+                                           [&file](const auto& c) { return platform::path::sameFile(c.first, file); });
+            if (same == places.end()) places.emplace_back(file, place);
+            else if (active < 0 || !platform::path::sameFile(ws.TabFile(window, active), file) || active == t)
+                same->second = place;
         }
-        case Window::Ladder: {
-            int a = ws.ActiveLadderTab();
-            if (a >= 0 && a < ws.LadderTabCount() && kept(ws.LadderTabFile(a)))
-                out.push_back("CurrentOpenFile=" + rel(ws.LadderTabFile(a)));
-            break;
-        }
-        case Window::Screen: {
-            int a = ws.ActiveScreenTab();
-            if (a >= 0 && a < ws.ScreenTabCount() && kept(ws.ScreenTabFile(a)))
-                out.push_back("CurrentOpenFile=" + platform::path::fileName(ws.ScreenTabFile(a)));
-            break;
-        }
-        case Window::None:
-            break;
+        for (const auto& [file, place] : places) out.push_back("OpenFile=" + PlaceNumbers(place) + named(window, file));
+    }
+    if (const Window front = ws.SelectedWindow(); front != Window::None) {
+        const int a = ws.ActiveTab(front);
+        if (a >= 0 && a < ws.TabCount(front) && kept(ws.TabFile(front, a)))
+            out.push_back("CurrentOpenFile=" + named(front, ws.TabFile(front, a)));
     }
 
     section("[Closed Files]");

@@ -15,6 +15,7 @@
 // main window implements, so that the format is tested without widgets.
 #pragma once
 
+#include "qelmo/project/childwindow.h"
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/project/window.h"
@@ -43,6 +44,11 @@ struct ClosedFileInfo {
     std::int32_t LeftChar = 1;
     bool operator==(const ClosedFileInfo&) const = default;
 };
+
+// The state as the place of a Code tab (caret X and Y, top line, left
+// column, the ten bookmark lines), and back.
+TabPlace PlaceOfState(const ClosedFileInfo& state);
+ClosedFileInfo StateOfPlace(const TabPlace& place);
 
 // One entry of the main window's `ClosedFileInfos`: the file name and its state.
 struct ClosedFileEntry {
@@ -111,41 +117,23 @@ public:
     // Brings a window in front (its tab of the tab set chosen).
     virtual void SelectWindow(Window) {}
 
-    // Code window: tabs in order, each with its file and, when it has an
-    // editor, caret X and Y, top line, left column and bookmark lines.
-    virtual int CodeTabCount() const { return 0; }
-    virtual std::string CodeTabFile(int) const { return {}; }
-    virtual bool CodeTabState(int, ClosedFileInfo&) const { return false; }
-    virtual int ActiveCodeTab() const { return -1; }
-    // `TTextEditForm::OpenFile` without a line to show.
+    // The windows' tabs in order, each with its file and the place the
+    // project file keeps of it (false for a tab the file does not name).
+    virtual int TabCount(Window) const { return 0; }
+    virtual std::string TabFile(Window, int) const { return {}; }
+    virtual bool PlaceOfTab(Window, int, TabPlace&) const { return false; }
+    virtual int ActiveTab(Window) const { return -1; }
+    // Opens a file again in a window at the place the project file kept
+    // (`ChildWindowOps::OpenAtPlace`).
+    virtual void OpenAtPlace(Window, const std::string&, const TabPlace&) {}
+    // The file that was in front when the project was saved, shown by its
+    // window (`ChildWindowOps::ShowCurrentFile`).
+    virtual void ShowCurrentFile(Window, const std::string&) {}
+    // `TTextEditForm::OpenFile` without a line to show (an open file named
+    // without a place).
     virtual void OpenCodeFile(const std::string&) {}
-    // Applies caret, top line, left column and the bookmarks above 0 (each at
-    // column 1 of its line) to the active Code editor, when there is one.
-    virtual void SetActiveCodeEditorState(const ClosedFileInfo&) {}
-
-    // Ladder window: tabs with the editor's cursor line, row and column.
-    virtual int LadderTabCount() const { return 0; }
-    virtual std::string LadderTabFile(int) const { return {}; }
-    virtual bool LadderTabCursor(int, int& line, int& row, int& column) const {
-        line = row = column = 0;
-        return false;
-    }
-    virtual int ActiveLadderTab() const { return -1; }
-    // `TLadderForm::OpenLadder` without a position.
-    virtual void OpenLadder(const std::string&) {}
-    // Puts the active diagram's cursor on a cell (the place the project file kept).
-    virtual void SelectLadderPosition(int, int, int) {}
-    virtual void FocusLadderWindow() {}
-
-    // Screen window: tabs (one per screen of the one screen set).
-    virtual int ScreenTabCount() const { return 0; }
-    virtual std::string ScreenTabFile(int) const { return {}; }
-    virtual bool ScreenTabHasEditor(int) const { return false; }
-    virtual int ActiveScreenTab() const { return -1; }
     // `LoadScreenSet` for the project and the file, then `CheckScreens`.
     virtual void LoadScreenSet(const std::string&) {}
-    // Brings up the Screen window and gives it the focus.
-    virtual void ShowScreenWindow() {}
 
     // The project options' reopen value (0 reopen the files of the last
     // session, 1 not); nullopt when reading it failed (the workspace has

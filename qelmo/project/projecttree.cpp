@@ -135,30 +135,25 @@ bool ExpandProjectGroup(int groupImage, bool wasExpanded, bool documentationAdde
 }
 
 NodeAction ProjectNodeAction(const VeskProject& project, int code, bool switchTab) {
-    if (code < 0) return code == kNodeNone ? NodeAction{} : NodeAction{NodeOpen::Target, false, {code}};
+    if (code < 0) return code == kNodeNone ? NodeAction{} : NodeAction{NodeOpen::Target, Window::None, false, {code}};
     if (!project.InRange(code)) return {};
     const std::string name = project.GetFileName(code);
     const char category = project.GetFileCategory(code);
     const ProjectFileKind& kind = project.KindAt(code);
-    NodeAction a;
-    switch (kind.window) {
-        // The Files group is shown first, so that the Ladder tab ends up selected.
-        case Window::Ladder: a = {NodeOpen::Ladder, false, {kNodeFiles, kNodeLadder}}; break;
-        case Window::Screen: a = {NodeOpen::Screen, false, {kNodeScreens}}; break;
-        case Window::None: return {};
-        case Window::Code:
-            if (kind.Has(kKindHeader)) {
-                // A header opens by its category: a library header only by an absolute name.
-                const bool opens = category == 'I' ? platform::path::isAbsolute(name)
-                                                   : (category == ' ' || category == 'L' || category == 'X' ||
-                                                      category == 'D') && !name.empty();
-                a = {opens ? NodeOpen::Code : NodeOpen::Nothing, false, {kNodeFiles}};
-            } else if (switchTab && category == 'D' && IsWebPage(name)) {
-                a = {NodeOpen::Shell, false, {}};
-            } else {
-                a = {NodeOpen::Code, false, {kNodeFiles}};
-            }
-            break;
+    if (kind.window == Window::None) return {};
+    const ChildWindowRow& row = RowOfWindow(kind.window);
+    NodeAction a{NodeOpen::Window, kind.window, false, {row.treeNode}};
+    // A group shown before the window's own leaves the window's tab in front.
+    if (row.groupShownFirst != kNodeNone) a.Targets.insert(a.Targets.begin(), row.groupShownFirst);
+    if (kind.Has(kKindHeader)) {
+        // A header opens by its category: a library header only by an absolute name.
+        const bool opens = category == 'I' ? platform::path::isAbsolute(name)
+                                           : (category == ' ' || category == 'L' || category == 'X' || category == 'D') &&
+                                                 !name.empty();
+        if (!opens) a.Open = NodeOpen::Nothing;
+    } else if (switchTab && kind.makes == FileKindAction::Text && category == 'D' && IsWebPage(name)) {
+        // A page of the documentation goes to the browser.
+        a = {NodeOpen::Shell, Window::None, false, {}};
     }
     a.Missing = a.Open != NodeOpen::Nothing && EntryMissing(project, code);
     return a;

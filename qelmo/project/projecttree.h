@@ -15,6 +15,7 @@
 namespace qelmo {
 
 class VeskProject;
+enum class Window;  // qelmo/project/window.h
 
 // Codes of the nodes that are not entries.
 inline constexpr int kNodeNone = -2000;     // "Defines", "Documentation", nodes past the map
@@ -92,9 +93,11 @@ bool ExpandProjectGroup(int groupImage, bool wasExpanded, bool documentationAdde
 // (`ShowNodeTarget` with the code), an entry in its window, or a page in the
 // desktop's browser. `switchTab` is set when the user clicked (not for the
 // pop-up's "Open File").
-enum class NodeOpen { Nothing, Target, Code, Ladder, Screen, Shell };
+enum class NodeOpen { Nothing, Target, Window, Shell };
 struct NodeAction {
     NodeOpen Open = NodeOpen::Nothing;
+    // The window that opens the entry (NodeOpen::Window); None ({}) for another action.
+    Window OpensIn{};
     // The file to open is not there: the main window says so instead.
     bool Missing = false;
     // The groups shown afterwards, in order.

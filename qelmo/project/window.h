@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <span>
 
 #include "qelmo/project/projecttree.h"
 
@@ -17,6 +18,16 @@ enum class Window { None, Code, Ladder, Screen };
 
 // The tool page the main window shows beside a child window in front.
 enum class WindowPalette { None, Ladder, Screen };
+
+// How the project file names a file the window shows: by its name relative
+// to the project folder, or by its file name alone (which the reader looks
+// for in the project folder).
+enum class ProjectFileName { Relative, FileNameOnly };
+
+// What a build message names in a file the window shows: a line of text, a
+// cell of a diagram (line, row and column), or a screen of the set (its
+// "line").
+enum class MessagePlace { TextLine, DiagramCell, ScreenOfSet };
 
 // A child window, the name its caption and its tab begin with, where Save
 // All takes its documents (the diagrams first, then the Code pages, then the
@@ -44,15 +55,24 @@ struct ChildWindowRow {
     // own Add command).
     const char* addFilesCaption;
     const char* otherKindText;
+    // The names the project file gives the window's open files.
+    ProjectFileName projectFileName;
+    // A double click on an entry of the window's kind shows this group of
+    // the tree before the window's own (kNodeNone for none), so that the
+    // window's own tab is the one that ends up in front.
+    int groupShownFirst;
+    // Where the jump from a build message puts the window.
+    MessagePlace messagePlace;
 };
 
 // The child windows in the tab set's order: a new window is one row here.
 inline constexpr ChildWindowRow kChildWindowRows[] = {
-    {Window::Code, "Code", 1, false, false, kNodeFiles, WindowPalette::None, false, "", ""},
+    {Window::Code, "Code", 1, false, false, kNodeFiles, WindowPalette::None, false, "", "", ProjectFileName::Relative,
+     kNodeNone, MessagePlace::TextLine},
     {Window::Ladder, "Ladder", 0, true, false, kNodeLadder, WindowPalette::Ladder, true, "Add Ladder Diagram",
-     "Invalid Ladder file extension!"},
+     "Invalid Ladder file extension!", ProjectFileName::Relative, kNodeFiles, MessagePlace::DiagramCell},
     {Window::Screen, "Screen", 2, true, true, kNodeScreens, WindowPalette::Screen, false, "Add IHM Screen",
-     "Invalid Screen file extension!"},
+     "Invalid Screen file extension!", ProjectFileName::FileNameOnly, kNodeNone, MessagePlace::ScreenOfSet},
 };
 
 // The windows alone, in the same order.
@@ -93,6 +113,35 @@ constexpr const ChildWindowRow& RowOfWindow(Window w) {
         if (row.window == w) return row;
     return kChildWindowRows[0];
 }
+
+// The window whose tab the tree group `node` shows; null for another node.
+constexpr const ChildWindowRow* RowOfTreeNode(int node) {
+    for (const ChildWindowRow& row : kChildWindowRows)
+        if (row.treeNode == node) return &row;
+    return nullptr;
+}
+
+namespace detail {
+
+// Each window shows a group of its own, and the group a double click shows
+// before it is another window's (or none): the window's own tab comes last.
+constexpr bool TreeGroupsOfWindowsHold(std::span<const ChildWindowRow> rows) {
+    auto windowsShowing = [&rows](int node) {
+        int n = 0;
+        for (const ChildWindowRow& row : rows) n += row.treeNode == node;
+        return n;
+    };
+    for (const ChildWindowRow& row : rows) {
+        if (row.treeNode == kNodeNone || windowsShowing(row.treeNode) != 1) return false;
+        if (row.groupShownFirst == row.treeNode) return false;
+        if (row.groupShownFirst != kNodeNone && windowsShowing(row.groupShownFirst) != 1) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(detail::TreeGroupsOfWindowsHold(kChildWindowRows), "every window shows its own group of the tree, last");
 
 // The tab set's tab of a window: its row; -1 for none.
 constexpr int TabOfWindow(Window w) {

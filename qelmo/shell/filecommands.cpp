@@ -149,17 +149,18 @@ void FileCommands::OpenByKind(const std::string& fileName) {
     const ProjectFileKind& kind = FileKindOfName(fileName);
     Window window = kind.window == Window::None ? Window::Code : kind.window;
     // The window of a set holds one set: a file of another opens as text.
-    if (kind.Has(kKindOneSet) && !ScreenWindowTakes(fileName)) window = Window::Code;
+    if (kind.Has(kKindOneSet) && !SetWindowTakes(window, fileName)) window = Window::Code;
     W(window).OpenFile(fileName);
 }
 
-bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
+bool FileCommands::SetWindowTakes(Window window, const std::string& fileName) const {
+    const ChildWindowOps& w = W(window);
     const std::string full = platform::path::absolute(fileName);
-    for (int i = 0; i < W(Window::Screen).TabCount(); ++i)
-        if (platform::path::sameFile(W(Window::Screen).GetFileName(i), full)) return true;
+    for (int i = 0; i < w.TabCount(); ++i)
+        if (platform::path::sameFile(w.GetFileName(i), full)) return true;
     // The window holds one set: the project's, or, without a project, the
     // first one opened.
-    if (W(Window::Screen).TabCount() > 0) return false;
+    if (w.TabCount() > 0) return false;
     if (!project_.ProjectOpen) return true;
     const int entry = project_.FindFile(full);
     return entry >= 0 && project_.KindAt(entry).Has(kKindOneSet);
@@ -235,7 +236,7 @@ void FileCommands::SaveAs() {
         if (otherChanged) other->SetModified(true);
         return;
     }
-    if (which == Window::Ladder) oldLadderName_ = old;
+    oldNames_[std::size_t(TabOfWindow(which))] = old;
     const int entry = old.empty() ? -1 : project_.FindFile(old);
     if (entry >= 0) {
         // The project names the file where it was saved, from now on: a new

@@ -12,6 +12,8 @@
 // the project file, listed while the project is open.
 #pragma once
 
+#include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -215,13 +217,15 @@ public:
     // stays, and with it the folder. No links are followed.
     void RemoveWizardFolder(const std::string& folder);
 
-    // The ladder tab's name before the last Save As (`OldLadderName`).
-    const std::string& OldLadderName() const { return oldLadderName_; }
+    // A window's document name before its last Save As ("" before any), and
+    // that of the Ladder window's (`OldLadderName`).
+    const std::string& OldName(Window window) const { return oldNames_[std::size_t(TabOfWindow(window))]; }
+    const std::string& OldLadderName() const { return OldName(Window::Ladder); }
 
 private:
     friend class ProjectDocument;
-    // Whether a screen set file opens in the Screen window (see `OpenByKind`).
-    bool ScreenWindowTakes(const std::string& fileName) const;
+    // Whether a set's file opens in `window`, the window of sets (see `OpenByKind`).
+    bool SetWindowTakes(Window window, const std::string& fileName) const;
     ChildWindowOps& W(Window w) const { return windows_.Of(w); }
     // The documents of a window's tabs, in tab order.
     std::vector<Document*> WindowDocuments(Window w) const;
@@ -246,7 +250,7 @@ private:
     ProjectDocument projectDocument_;
     int openFilterIndex_ = 1;
     bool firstSaveAll_ = true;
-    std::string oldLadderName_;
+    std::array<std::string, std::size(kChildWindowRows)> oldNames_;
 };
 
 // The registry's services as the main window gives them: its message boxes

@@ -2,7 +2,6 @@
 
 #include "platform/path.h"
 #include "qelmo/project/texthelpers.h"
-#include "qelmo/project/veskproject.h"
 
 namespace qelmo {
 namespace {
@@ -70,8 +69,7 @@ CommandLineOpen PlanCommandLineFiles(const std::vector<std::string>& args,
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i == projectArg || !exists(a)) continue;
-        bool ladder = FileKindOfName(a).window == Window::Ladder;
-        plan.files.emplace_back(a, ladder);
+        plan.files.push_back(a);
     }
     return plan;
 }

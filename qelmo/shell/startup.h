@@ -74,7 +74,7 @@ int CommentShortcutKey(const std::string& layoutText, bool readFailed);
 // file opens by its kind.
 struct CommandLineOpen {
     std::string project;                 // "" when none is opened as the project
-    std::vector<std::pair<std::string, bool>> files;  // the other files in order; true for the Ladder window
+    std::vector<std::string> files;      // the other files in order, each opened by its kind
 };
 CommandLineOpen PlanCommandLineFiles(const std::vector<std::string>& args,
                                      const std::function<bool(const std::string&)>& exists);

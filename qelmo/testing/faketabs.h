@@ -15,8 +15,20 @@
 
 namespace qelmo::testing_support {
 
+// What a window service built on `ChildWindowOps` already does its own way,
+// a plain fake window does as a text window without places does.
+template <class Base>
+class FakeWindowOps : public Base {};
+template <>
+class FakeWindowOps<ChildWindowOps> : public ChildWindowOps {
+public:
+    bool PlaceOfTab(int /*tab*/, TabPlace& /*place*/) const override { return false; }
+    void OpenAtPlace(const std::string& fileName, const TabPlace& /*place*/) override { OpenFile(fileName); }
+    void ShowCurrentFile(const std::string& fileName) override { OpenFile(fileName); }
+};
+
 template <class Base = ChildWindowOps>
-class FakeTabbedWindow : public Base {
+class FakeTabbedWindow : public FakeWindowOps<Base> {
 public:
     struct Tab {
         std::string name;

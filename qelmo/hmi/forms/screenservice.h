@@ -41,6 +41,15 @@ public:
     // The HMI definition dialog for the open screen set (the project tree's
     // HMI entry); false, with nothing shown, when no screen set is open.
     virtual bool OpenHMIDefinition() { return false; }
+    // The project file names every screen of the set, with no place of its
+    // own. The set is loaded with the project (`LoadScreenSet`), and the
+    // main window brings its tab in front afterwards.
+    bool PlaceOfTab(int tab, TabPlace& place) const override {
+        place = {};
+        return tab >= 0 && tab < TabCount();
+    }
+    void OpenAtPlace(const std::string& fileName, const TabPlace& /*place*/) override { OpenFile(fileName); }
+    void ShowCurrentFile(const std::string& /*fileName*/) override {}
 
 protected:
     WindowCommands served_;

@@ -46,6 +46,22 @@ public:
     virtual void RestoreCursor(int /*line*/, int /*row*/, int /*column*/) {}
     // The window takes the keyboard focus.
     virtual void Focus() {}
+    // A tab's place is its diagram's cursor, put back on the diagram opened
+    // again; the diagram in front when the project was saved takes the focus.
+    bool PlaceOfTab(int tab, TabPlace& place) const override {
+        int line = 0, row = 0, column = 0;
+        if (!TabCursor(tab, line, row, column)) return false;
+        place = {line, row, column};
+        return true;
+    }
+    void OpenAtPlace(const std::string& fileName, const TabPlace& place) override {
+        OpenFile(fileName);
+        RestoreCursor(place[0], place[1], place[2]);
+    }
+    void ShowCurrentFile(const std::string& fileName) override {
+        OpenFile(fileName);
+        Focus();
+    }
 
     // ---- Search (the search-and-replace form) ----
     // `LadderSearch::SearchNext` on the active diagram: selects the next

@@ -181,11 +181,14 @@ static_assert(!detail::KindsComplete(kNullCaption, kOtherLetterKind));
 
 // The window rows and the kind rows agree; each disagreement a new row
 // could bring is refused.
-constexpr bool AgreeWith(auto change) {
+constexpr auto WindowRowsWith(auto change) {
     std::array<ChildWindowRow, std::size(kChildWindowRows)> windows{};
     for (std::size_t i = 0; i < windows.size(); ++i) windows[i] = kChildWindowRows[i];
     change(windows);
-    return detail::WindowsAgreeWithKinds(windows, kProjectFileKinds);
+    return windows;
+}
+constexpr bool AgreeWith(auto change) {
+    return detail::WindowsAgreeWithKinds(WindowRowsWith(change), kProjectFileKinds);
 }
 static_assert(AgreeWith([](auto&) {}));
 static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Screen))].holdsOneSet = false; }));
@@ -198,6 +201,18 @@ static_assert(!AgreeWith([](auto& w) {
     // A window with an Add command that opens no kind the IDE makes.
     w[std::size_t(TabOfWindow(Window::Ladder))].window = Window::None;
 }));
+static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Ladder))].messagePlace = MessagePlace::TextLine; }));
+static_assert(!AgreeWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Code))].messagePlace = MessagePlace::ScreenOfSet; }));
+
+// Each window shows a tree group of its own, last: one that names no group,
+// takes another's, or shows its own group first (or a group no window has)
+// is refused.
+constexpr bool GroupsHoldWith(auto change) { return detail::TreeGroupsOfWindowsHold(WindowRowsWith(change)); }
+static_assert(GroupsHoldWith([](auto&) {}));
+static_assert(!GroupsHoldWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Screen))].treeNode = kNodeNone; }));
+static_assert(!GroupsHoldWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Screen))].treeNode = kNodeLadder; }));
+static_assert(!GroupsHoldWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Ladder))].groupShownFirst = kNodeLadder; }));
+static_assert(!GroupsHoldWith([](auto& w) { w[std::size_t(TabOfWindow(Window::Ladder))].groupShownFirst = -3; }));
 
 // Save All's order is a permutation of the child windows: each once, none
 // left out, nothing else.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <filesystem>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 #include "qelmo/project/projecttree.h"
@@ -129,6 +130,37 @@ TEST(ChildWindowList, EachWindowOnceAndNoneIsTheCodeWindow) {
     // Save All takes the diagrams, then the Code pages, then the screen set.
     EXPECT_EQ(kSaveAllOrder, (std::array<Window, 3>{Window::Ladder, Window::Code, Window::Screen}));
 }
+
+// The operations each window does its own way (a tab's place, opening at
+// it, the file in front) are each required: a window's operations that
+// leave one out cannot be made, so a new window comes with all of them.
+struct TabsOnly : ChildWindowOps {
+    int TabCount() const override { return 0; }
+    std::string GetFileName(int) const override { return {}; }
+    int ActiveTab() const override { return -1; }
+    void ActivateTab(int) override {}
+    void OpenFile(const std::string&) override {}
+    Document* TabDocument(int) override { return nullptr; }
+    void RemoveTab(int) override {}
+};
+struct WithoutPlace : TabsOnly {
+    void OpenAtPlace(const std::string&, const TabPlace&) override {}
+    void ShowCurrentFile(const std::string&) override {}
+};
+struct WithoutReopening : TabsOnly {
+    bool PlaceOfTab(int, TabPlace&) const override { return false; }
+    void ShowCurrentFile(const std::string&) override {}
+};
+struct WithoutFileInFront : TabsOnly {
+    bool PlaceOfTab(int, TabPlace&) const override { return false; }
+    void OpenAtPlace(const std::string&, const TabPlace&) override {}
+};
+struct Whole : WithoutFileInFront {
+    void ShowCurrentFile(const std::string&) override {}
+};
+static_assert(std::is_abstract_v<TabsOnly> && std::is_abstract_v<WithoutPlace> &&
+              std::is_abstract_v<WithoutReopening> && std::is_abstract_v<WithoutFileInFront>);
+static_assert(!std::is_abstract_v<Whole> && !std::is_abstract_v<FakeWindow>);
 
 TEST(MembershipRules, TheRemovalBoxesFollowTheFilesKind) {
     const struct {

@@ -51,13 +51,38 @@ public:
         selected = w;
         log.push_back("tab " + std::to_string(TabOfWindow(w)));
     }
-    int CodeTabCount() const override { return static_cast<int>(code.size()); }
-    std::string CodeTabFile(int t) const override { return code[t].file; }
-    bool CodeTabState(int t, ClosedFileInfo& s) const override {
-        s = code[t].state;
+    int TabCount(Window w) const override {
+        return static_cast<int>(w == Window::Code     ? code.size()
+                                : w == Window::Ladder ? ladder.size()
+                                : w == Window::Screen ? screens.size()
+                                                      : 0);
+    }
+    std::string TabFile(Window w, int t) const override {
+        return w == Window::Code ? code[t].file : w == Window::Ladder ? ladder[t].file : screens[t];
+    }
+    bool PlaceOfTab(Window w, int t, TabPlace& place) const override {
+        if (w == Window::Code) place = PlaceOfState(code[t].state);
+        else if (w == Window::Ladder) place = {ladder[t].line, ladder[t].row, ladder[t].column};
+        else place = {};
         return true;
     }
-    int ActiveCodeTab() const override { return activeCode; }
+    int ActiveTab(Window w) const override {
+        return w == Window::Code ? activeCode : w == Window::Ladder ? activeLadder : activeScreen;
+    }
+    void OpenAtPlace(Window w, const std::string& f, const TabPlace& place) override {
+        if (w == Window::Code) {
+            OpenCodeFile(f);
+            if (activeCode >= 0) code[activeCode].state = StateOfPlace(place);
+        } else if (w == Window::Ladder) {
+            OpenLadder(f);
+            if (activeLadder >= 0) ladder[activeLadder] = {ladder[activeLadder].file, place[0], place[1], place[2]};
+        }
+    }
+    void ShowCurrentFile(Window w, const std::string& f) override {
+        if (w == Window::Code) OpenCodeFile(f);
+        else if (w == Window::Ladder) OpenLadder(f);
+        else if (w == Window::Screen) log.push_back("show screens");
+    }
     void OpenCodeFile(const std::string& f) override {
         log.push_back("code " + f);
         for (size_t i = 0; i < code.size(); ++i)
@@ -68,19 +93,7 @@ public:
         code.push_back({f, {}});
         activeCode = static_cast<int>(code.size()) - 1;
     }
-    void SetActiveCodeEditorState(const ClosedFileInfo& s) override {
-        if (activeCode >= 0) code[activeCode].state = s;
-    }
-    int LadderTabCount() const override { return static_cast<int>(ladder.size()); }
-    std::string LadderTabFile(int t) const override { return ladder[t].file; }
-    bool LadderTabCursor(int t, int& l, int& r, int& c) const override {
-        l = ladder[t].line;
-        r = ladder[t].row;
-        c = ladder[t].column;
-        return true;
-    }
-    int ActiveLadderTab() const override { return activeLadder; }
-    void OpenLadder(const std::string& f) override {
+    void OpenLadder(const std::string& f) {
         log.push_back("ladder " + f);
         for (size_t i = 0; i < ladder.size(); ++i)
             if (ladder[i].file == f) {
@@ -90,20 +103,12 @@ public:
         ladder.push_back({f});
         activeLadder = static_cast<int>(ladder.size()) - 1;
     }
-    void SelectLadderPosition(int l, int r, int c) override {
-        if (activeLadder >= 0) ladder[activeLadder] = {ladder[activeLadder].file, l, r, c};
-    }
-    int ScreenTabCount() const override { return static_cast<int>(screens.size()); }
-    std::string ScreenTabFile(int t) const override { return screens[t]; }
-    bool ScreenTabHasEditor(int) const override { return true; }
-    int ActiveScreenTab() const override { return activeScreen; }
     void LoadScreenSet(const std::string& f) override {
         log.push_back("screens " + f);
         ++screenLoads;
         screens = {f, f};  // one tab per screen of the set
         activeScreen = 0;
     }
-    void ShowScreenWindow() override { log.push_back("show screens"); }
     std::optional<int> ReopenFilesValue() const override { return reopen; }
     void SetReopenFiles(int v) override { reopen = v; }
     ProjectManagerPlacement GetProjectManagerPlacement() const override { return placement; }
@@ -707,6 +712,50 @@ TEST(ProjectFile, EachOpenFileHasOneLineWithItsNewestState) {
             if (line.rfind("OpenFile=", 0) == 0) open.push_back(line);
         EXPECT_EQ(open, (Lines{c.mainLine, "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,notes.txt",
                                "OpenFile=4,0,2,0,0,0,0,0,0,0,0,0,0,0,Line.qld"}));
+    }
+}
+
+// A file shown in a window that is not its kind's is named by the window
+// its kind opens it in, when that window shows it: a diagram shown only as
+// text keeps its text state, one also in the Ladder window its cursor there;
+// a screen set shown as text is never named by the Code window (the set is
+// what the Screen window reads), and the Screen window names its screens by
+// their file names alone.
+TEST(ProjectFile, AFileIsNamedByTheWindowOfItsKind) {
+    const ClosedFileInfo text{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 8, 1, 1};
+    struct Case {
+        const char* name;
+        std::vector<std::string> code, ladder, screens;
+        Window front;  // its first tab active
+        Lines open;
+    };
+    const Case cases[] = {
+        {"a diagram shown as text only", {"Line.qld"}, {}, {}, Window::Code,
+         {"OpenFile=3,8,1,1,0,0,0,0,0,0,0,0,0,0,Line.qld", "CurrentOpenFile=Line.qld"}},
+        {"a diagram also in the Ladder window", {"Line.qld"}, {"Line.qld"}, {}, Window::Ladder,
+         {"OpenFile=4,0,2,0,0,0,0,0,0,0,0,0,0,0,Line.qld", "CurrentOpenFile=Line.qld"}},
+        {"a set shown as text only", {"Panel.qfm", "Main.qv"}, {}, {}, Window::None,
+         {"OpenFile=3,8,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv"}},
+        {"a set also in the Screen window", {"Panel.qfm"}, {}, {"Panel.qfm", "sub/Other.qfm"}, Window::Screen,
+         {"OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Panel.qfm", "OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Other.qfm",
+          "CurrentOpenFile=Panel.qfm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Loaded l;
+        Load(l, f, {"h", "0"});
+        ASSERT_TRUE(l.ok);
+        for (const std::string& name : c.code) l.ws.code.push_back({f.P(name), text});
+        for (const std::string& name : c.ladder) l.ws.ladder.push_back({f.P(name), 4, 0, 2});
+        for (const std::string& name : c.screens) l.ws.screens.push_back(f.P(name));
+        l.ws.selected = c.front;
+        l.ws.activeCode = l.ws.activeLadder = l.ws.activeScreen = 0;
+        ASSERT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
+        Lines open;
+        for (const std::string& line : platform::text::splitLines(testsupport::read_file(f.P("plant.qpj"))))
+            if (line.rfind("OpenFile=", 0) == 0 || line.rfind("CurrentOpenFile=", 0) == 0) open.push_back(line);
+        EXPECT_EQ(open, c.open);
     }
 }
 

@@ -150,32 +150,34 @@ TEST(ProjectTree, ADoubleClickOpensTheEntryInItsWindow) {
         int code;
         bool switchTab;
         NodeOpen open;
+        Window in;  // the window that opens it
         std::vector<int> targets;
     } rows[] = {
-        {0, true, NodeOpen::Code, {kNodeFiles}},
-        {1, true, NodeOpen::Ladder, {kNodeFiles, kNodeLadder}},
-        {2, true, NodeOpen::Screen, {kNodeScreens}},
-        {3, true, NodeOpen::Nothing, {}},
-        {4, true, NodeOpen::Nothing, {}},
-        {5, true, NodeOpen::Shell, {}},              // a page of the documentation: the browser
-        {5, false, NodeOpen::Code, {kNodeFiles}},    // "Open File" of the pop-up: the Code window
-        {6, true, NodeOpen::Code, {kNodeFiles}},     // headers by their category
-        {7, true, NodeOpen::Code, {kNodeFiles}},
-        {8, true, NodeOpen::Code, {kNodeFiles}},     // a library header by its absolute name...
-        {9, true, NodeOpen::Nothing, {kNodeFiles}},  // ...not by a relative one
-        {10, true, NodeOpen::Code, {kNodeFiles}},
-        {11, true, NodeOpen::Code, {kNodeFiles}},
-        {12, true, NodeOpen::Nothing, {kNodeFiles}},
-        {13, true, NodeOpen::Nothing, {kNodeFiles}},
-        {14, true, NodeOpen::Shell, {}},             // a QV file as documentation, named ".htm"
-        {15, true, NodeOpen::Code, {kNodeFiles}},    // an unknown kind letter
-        {kNodeLadder, true, NodeOpen::Target, {kNodeLadder}},
-        {-3, true, NodeOpen::Target, {-3}},
-        {kNodeNone, true, NodeOpen::Nothing, {}},
+        {0, true, NodeOpen::Window, Window::Code, {kNodeFiles}},
+        {1, true, NodeOpen::Window, Window::Ladder, {kNodeFiles, kNodeLadder}},
+        {2, true, NodeOpen::Window, Window::Screen, {kNodeScreens}},
+        {3, true, NodeOpen::Nothing, Window::None, {}},
+        {4, true, NodeOpen::Nothing, Window::None, {}},
+        {5, true, NodeOpen::Shell, Window::None, {}},              // a page of the documentation: the browser
+        {5, false, NodeOpen::Window, Window::Code, {kNodeFiles}},    // "Open File" of the pop-up: the Code window
+        {6, true, NodeOpen::Window, Window::Code, {kNodeFiles}},     // headers by their category
+        {7, true, NodeOpen::Window, Window::Code, {kNodeFiles}},
+        {8, true, NodeOpen::Window, Window::Code, {kNodeFiles}},     // a library header by its absolute name...
+        {9, true, NodeOpen::Nothing, Window::None, {kNodeFiles}},  // ...not by a relative one
+        {10, true, NodeOpen::Window, Window::Code, {kNodeFiles}},
+        {11, true, NodeOpen::Window, Window::Code, {kNodeFiles}},
+        {12, true, NodeOpen::Nothing, Window::None, {kNodeFiles}},
+        {13, true, NodeOpen::Nothing, Window::None, {kNodeFiles}},
+        {14, true, NodeOpen::Shell, Window::None, {}},             // a QV file as documentation, named ".htm"
+        {15, true, NodeOpen::Window, Window::Code, {kNodeFiles}},    // an unknown kind letter
+        {kNodeLadder, true, NodeOpen::Target, Window::None, {kNodeLadder}},
+        {-3, true, NodeOpen::Target, Window::None, {-3}},
+        {kNodeNone, true, NodeOpen::Nothing, Window::None, {}},
     };
     for (const auto& r : rows) {
         const NodeAction a = ProjectNodeAction(p, r.code, r.switchTab);
         EXPECT_EQ(a.Open, r.open) << r.code;
+        if (r.open == NodeOpen::Window) EXPECT_EQ(a.OpensIn, r.in) << r.code;
         EXPECT_EQ(a.Targets, r.targets) << r.code;
         EXPECT_FALSE(a.Missing) << r.code;
     }

@@ -439,7 +439,7 @@ void TMainForm::InitMdiChilds() {
     }
     SaveWindow = new TSaveWindow(this);
     ProjectOptionsForm = new TProjectOptionsForm(this);
-    workspace_ = std::make_unique<WorkspaceAdapter>(Frame(), Shared(), *ladder_, *screen_, WorkspaceLinks());
+    workspace_ = std::make_unique<WorkspaceAdapter>(Frame(), Shared(), *childWindows_, *screen_, WorkspaceLinks());
     searchHost_ = std::make_unique<SearchHostAdapter>(Frame(), *ladder_, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     // Find Again's and the save commands' keys work while the search dialog
@@ -503,10 +503,7 @@ void TMainForm::OpenCommandLineFiles() {
         PlanCommandLineFiles(args, [](const std::string& f) { return platform::path::isRegularFile(f); });
     const TabBatch batch(*codeOps_);
     if (!plan.project.empty()) OpenProject(plan.project);
-    for (const auto& [file, ladder] : plan.files) {
-        if (ladder) ladder_->OpenLadder(*Project, file);
-        else files_->OpenByKind(file);
-    }
+    for (const std::string& file : plan.files) files_->OpenByKind(file);
     // Nothing opened: the Code window stands ready in front (the first tab of
     // the tab set), not whichever window was made last.
     if (!Project->ProjectOpen && codeOps_->TabCount() == 0 && ladder_->TabCount() == 0 &&

@@ -132,6 +132,34 @@ Document* CodeWindowOps::TabDocument(int tab) { return c_.TabDocument(tab); }
 void CodeWindowOps::RemoveTab(int tab) {
     if (Document* page = c_.TabDocument(tab)) page->Discard();
 }
+bool CodeWindowOps::PlaceOfTab(int tab, TabPlace& place) const {
+    TFifSynEdit* e = c_.GetEditor(tab);
+    if (!e) return false;
+    ClosedFileInfo info;
+    info.CaretX = e->CaretX();
+    info.CaretY = e->CaretY();
+    info.TopLine = e->TopLine();
+    info.LeftChar = e->LeftChar();
+    for (int n = 0; n < 10; ++n) {
+        int x = 0, y = 0;
+        info.Bookmarks[size_t(n)] = e->GetBookMark(n, x, y) ? y : 0;
+    }
+    place = PlaceOfState(info);
+    return true;
+}
+
+void CodeWindowOps::OpenAtPlace(const std::string& f, const TabPlace& place) {
+    OpenFile(f);
+    TFifSynEdit* e = c_.GetActiveEditor();
+    if (!e) return;
+    const ClosedFileInfo info = StateOfPlace(place);
+    e->SetCaretXY({info.CaretX, info.CaretY});
+    e->SetTopLine(info.TopLine);
+    e->SetLeftChar(info.LeftChar);
+    for (int n = 0; n < 10; ++n)
+        if (info.Bookmarks[size_t(n)] > 0) e->SetBookMark(n, 1, info.Bookmarks[size_t(n)]);
+}
+
 std::string CodeWindowOps::CursorText() const { return platform::fromQString(c_.CaretText()); }
 void CodeWindowOps::BeginTabBatch() { c_.BeginPageBatch(); }
 void CodeWindowOps::EndTabBatch() { c_.EndPageBatch(); }
@@ -188,51 +216,17 @@ bool FilesHostAdapter::AnswerPendingSignal() { return p_.session->AnswerPendingS
 Window WorkspaceAdapter::SelectedWindow() const { return frame_.FrontWindow(); }
 
 void WorkspaceAdapter::SelectWindow(Window window) { frame_.BringToFront(window); }
-int WorkspaceAdapter::CodeTabCount() const { return Code().PageCount(); }
-std::string WorkspaceAdapter::CodeTabFile(int tab) const { return Code().GetFileName(tab); }
-
-bool WorkspaceAdapter::CodeTabState(int tab, ClosedFileInfo& info) const {
-    TFifSynEdit* e = Code().GetEditor(tab);
-    if (!e) return false;
-    info.CaretX = e->CaretX();
-    info.CaretY = e->CaretY();
-    info.TopLine = e->TopLine();
-    info.LeftChar = e->LeftChar();
-    for (int n = 0; n < 10; ++n) {
-        int x = 0, y = 0;
-        info.Bookmarks[size_t(n)] = e->GetBookMark(n, x, y) ? y : 0;
-    }
-    return true;
+int WorkspaceAdapter::TabCount(Window window) const { return windows_.Of(window).TabCount(); }
+std::string WorkspaceAdapter::TabFile(Window window, int tab) const { return windows_.Of(window).GetFileName(tab); }
+bool WorkspaceAdapter::PlaceOfTab(Window window, int tab, TabPlace& place) const {
+    return windows_.Of(window).PlaceOfTab(tab, place);
 }
-
-int WorkspaceAdapter::ActiveCodeTab() const { return Code().ActivePageIndex(); }
+int WorkspaceAdapter::ActiveTab(Window window) const { return windows_.Of(window).ActiveTab(); }
+void WorkspaceAdapter::OpenAtPlace(Window window, const std::string& f, const TabPlace& place) {
+    windows_.Of(window).OpenAtPlace(f, place);
+}
+void WorkspaceAdapter::ShowCurrentFile(Window window, const std::string& f) { windows_.Of(window).ShowCurrentFile(f); }
 void WorkspaceAdapter::OpenCodeFile(const std::string& f) { Code().OpenFile(f, -1); }
-
-void WorkspaceAdapter::SetActiveCodeEditorState(const ClosedFileInfo& info) {
-    TFifSynEdit* e = Code().GetActiveEditor();
-    if (!e) return;
-    e->SetCaretXY({info.CaretX, info.CaretY});
-    e->SetTopLine(info.TopLine);
-    e->SetLeftChar(info.LeftChar);
-    for (int n = 0; n < 10; ++n)
-        if (info.Bookmarks[size_t(n)] > 0) e->SetBookMark(n, 1, info.Bookmarks[size_t(n)]);
-}
-
-int WorkspaceAdapter::LadderTabCount() const { return ladder_.TabCount(); }
-std::string WorkspaceAdapter::LadderTabFile(int tab) const { return ladder_.GetFileName(tab); }
-bool WorkspaceAdapter::LadderTabCursor(int tab, int& line, int& row, int& column) const {
-    return ladder_.TabCursor(tab, line, row, column);
-}
-int WorkspaceAdapter::ActiveLadderTab() const { return ladder_.ActiveTab(); }
-void WorkspaceAdapter::OpenLadder(const std::string& f) { ladder_.OpenFile(f); }
-void WorkspaceAdapter::SelectLadderPosition(int line, int row, int column) {
-    ladder_.RestoreCursor(line, row, column);
-}
-void WorkspaceAdapter::FocusLadderWindow() { ladder_.Focus(); }
-int WorkspaceAdapter::ScreenTabCount() const { return screen_.TabCount(); }
-std::string WorkspaceAdapter::ScreenTabFile(int tab) const { return screen_.GetFileName(tab); }
-bool WorkspaceAdapter::ScreenTabHasEditor(int tab) const { return tab >= 0 && tab < screen_.TabCount(); }
-int WorkspaceAdapter::ActiveScreenTab() const { return screen_.ActiveTab(); }
 void WorkspaceAdapter::LoadScreenSet(const std::string& f) {
     screen_.OpenFile(f);
     screen_.CheckScreens();

@@ -128,6 +128,11 @@ public:
     std::string CursorText() const override;
     void BeginTabBatch() override;
     void EndTabBatch() override;
+    // A tab's place is its editor's state (caret, top line, left column,
+    // bookmarks), put back on the active editor of a file opened again.
+    bool PlaceOfTab(int tab, TabPlace& place) const override;
+    void OpenAtPlace(const std::string& fileName, const TabPlace& place) override;
+    void ShowCurrentFile(const std::string& fileName) override { OpenFile(fileName); }
 
 private:
     TTextEditForm& c_;
@@ -193,28 +198,18 @@ struct WorkspacePanels {
 
 class WorkspaceAdapter : public ProjectWorkspace {
 public:
-    WorkspaceAdapter(ShellFrame& frame, IdeState& ide, LadderWindowService& ladder, ScreenWindowService& screen,
+    WorkspaceAdapter(ShellFrame& frame, IdeState& ide, const ChildWindows& windows, ScreenWindowService& screen,
                      const WorkspacePanels& panels)
-        : frame_(frame), ide_(ide), ladder_(ladder), screen_(screen), p_(panels) {}
+        : frame_(frame), ide_(ide), windows_(windows), screen_(screen), p_(panels) {}
     Window SelectedWindow() const override;
     void SelectWindow(Window window) override;
-    int CodeTabCount() const override;
-    std::string CodeTabFile(int tab) const override;
-    bool CodeTabState(int tab, ClosedFileInfo& info) const override;
-    int ActiveCodeTab() const override;
+    int TabCount(Window window) const override;
+    std::string TabFile(Window window, int tab) const override;
+    bool PlaceOfTab(Window window, int tab, TabPlace& place) const override;
+    int ActiveTab(Window window) const override;
+    void OpenAtPlace(Window window, const std::string& fileName, const TabPlace& place) override;
+    void ShowCurrentFile(Window window, const std::string& fileName) override;
     void OpenCodeFile(const std::string& fileName) override;
-    void SetActiveCodeEditorState(const ClosedFileInfo& info) override;
-    int LadderTabCount() const override;
-    std::string LadderTabFile(int tab) const override;
-    bool LadderTabCursor(int tab, int& line, int& row, int& column) const override;
-    int ActiveLadderTab() const override;
-    void OpenLadder(const std::string& fileName) override;
-    void SelectLadderPosition(int line, int row, int column) override;
-    void FocusLadderWindow() override;
-    int ScreenTabCount() const override;
-    std::string ScreenTabFile(int tab) const override;
-    bool ScreenTabHasEditor(int tab) const override;
-    int ActiveScreenTab() const override;
     void LoadScreenSet(const std::string& fileName) override;
     std::vector<std::string> CodeHintFiles() const override;
     ProjectManagerPlacement GetProjectManagerPlacement() const override;
@@ -245,7 +240,7 @@ private:
     TTextEditForm& Code() const { return *p_.code; }
     ShellFrame& frame_;
     IdeState& ide_;
-    LadderWindowService& ladder_;
+    const ChildWindows& windows_;
     ScreenWindowService& screen_;
     const WorkspacePanels p_;
 };

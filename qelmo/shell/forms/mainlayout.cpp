@@ -587,23 +587,21 @@ void TMainForm::SetWindowStatus(Window from, int panel, const QString& text) {
 }
 
 void TMainForm::ShowNodeTarget(bool switchTab, int code) {
-    if (code == kNodeFiles) {
-        if (switchTab && FrontWindow() != Window::Code) TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
-        return;
-    }
-    if (code == kNodeLadder || code == kNodeScreens) {
-        const bool ladder = code == kNodeLadder;
-        QWidget* show = ladder ? ControlLadderScroller : ControlScroller;
-        QWidget* other = ladder ? ControlScroller : ControlLadderScroller;
-        if (show->isHidden() || !other->isHidden() || !FindTextPanel->isHidden()) {
-            show->show();
-            other->hide();
-            FindTextPanel->hide();
-            ToolButton(ladder ? ButtonId::LadderPointer : ButtonId::ScreenPointer)->setChecked(true);
-            if (switchTab) LayOutToolBar();
+    // A window's group: the window's palette on the tool bar, and its tab.
+    if (const ChildWindowRow* row = RowOfTreeNode(code)) {
+        if (row->palette != WindowPalette::None) {
+            const bool ladder = row->palette == WindowPalette::Ladder;
+            QWidget* show = ladder ? ControlLadderScroller : ControlScroller;
+            QWidget* other = ladder ? ControlScroller : ControlLadderScroller;
+            if (show->isHidden() || !other->isHidden() || !FindTextPanel->isHidden()) {
+                show->show();
+                other->hide();
+                FindTextPanel->hide();
+                ToolButton(ladder ? ButtonId::LadderPointer : ButtonId::ScreenPointer)->setChecked(true);
+                if (switchTab) LayOutToolBar();
+            }
         }
-        const Window window = ladder ? Window::Ladder : Window::Screen;
-        if (switchTab && FrontWindow() != window) TabSet1->setCurrentIndex(TabOfWindow(window));
+        if (switchTab && FrontWindow() != row->window) TabSet1->setCurrentIndex(TabOfWindow(row->window));
         return;
     }
     // A define node: -(kind + 1).

@@ -326,9 +326,7 @@ void TMainForm::OpenSelectedNode(bool switchTab) {
         messages_->Show("The file " + name + " is missing.", "Load Error", DialogIcon::Error);
     } else {
         switch (action.Open) {
-            case NodeOpen::Code: TextEditForm->OpenFile(name, -1); break;
-            case NodeOpen::Ladder: ladder_->OpenLadder(*Project, name); break;
-            case NodeOpen::Screen: screen_->OpenFile(name); break;
+            case NodeOpen::Window: Child(action.OpensIn).OpenFile(name); break;
             case NodeOpen::Shell: OpenInShell(name, code); break;
             case NodeOpen::Target:
             case NodeOpen::Nothing: break;
@@ -562,15 +560,18 @@ void TMainForm::EditProjectOptions() {
 void TMainForm::RebuildAll() {
     // The diagrams (a save may move a new one into the project folder: its
     // entry keeps its index), and those of them this command opens.
+    // Those are the entries whose machine text the build makes from the
+    // templates, each in the window of its kind.
     std::vector<int> opened;
     for (int i = 0; i < Project->EntryCount(); ++i) {
         const std::string file = Project->GetFileName(i);
         const ProjectFileKind& kind = Project->KindAt(i);
-        if (kind.window != Window::Ladder || !kind.Owns(platform::path::extension(file))) continue;
+        if (kind.build != KindBuild::Ladder || !kind.Owns(platform::path::extension(file))) continue;
+        ChildWindowOps& window = Child(kind.window);
         bool open = false;
-        for (int t = 0; t < ladder_->TabCount(); ++t) open = open || platform::path::sameFile(ladder_->GetFileName(t), file);
-        ladder_->OpenLadder(*Project, file);
-        if (Document* diagram = ladder_->TabDocument(ladder_->ActiveTab())) diagram->SetModified(true);
+        for (int t = 0; t < window.TabCount(); ++t) open = open || platform::path::sameFile(window.GetFileName(t), file);
+        window.OpenFile(file);
+        if (Document* diagram = window.TabDocument(window.ActiveTab())) diagram->SetModified(true);
         if (!open) opened.push_back(i);
     }
     files_->SaveAllFiles();
@@ -578,9 +579,10 @@ void TMainForm::RebuildAll() {
     // their changes when a save failed); the user's own tabs stay.
     for (int entry : opened) {
         const std::string file = Project->GetFileName(entry);
-        for (int t = 0; t < ladder_->TabCount(); ++t) {
-            if (!platform::path::sameFile(ladder_->GetFileName(t), file)) continue;
-            if (Document* diagram = ladder_->TabDocument(t)) documents_->Leave({diagram}, Leaving::One);
+        ChildWindowOps& window = Child(Project->KindAt(entry).window);
+        for (int t = 0; t < window.TabCount(); ++t) {
+            if (!platform::path::sameFile(window.GetFileName(t), file)) continue;
+            if (Document* diagram = window.TabDocument(t)) documents_->Leave({diagram}, Leaving::One);
             break;
         }
     }

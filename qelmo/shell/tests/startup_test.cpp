@@ -119,10 +119,10 @@ TEST(Startup, CommandLineFiles) {
     auto exists = [&](const std::string& f) { return existing.count(f) > 0; };
     CommandLineOpen plan = PlanCommandLineFiles({"/p/Mixer.qpj", "/p/missing.qv", "/p/Main.qld", "/p/pump.qv"}, exists);
     EXPECT_EQ(plan.project, "/p/Mixer.qpj");
-    EXPECT_EQ(plan.files, (std::vector<std::pair<std::string, bool>>{{"/p/Main.qld", true}, {"/p/pump.qv", false}}));
+    EXPECT_EQ(plan.files, (std::vector<std::string>{"/p/Main.qld", "/p/pump.qv"}));
     // A second project file is only a file.
     EXPECT_EQ(PlanCommandLineFiles({"/p/Mixer.qpj", "/p/Other.QPJ"}, exists).files,
-              (std::vector<std::pair<std::string, bool>>{{"/p/Other.QPJ", false}}));
+              (std::vector<std::string>{"/p/Other.QPJ"}));
     // Only the first project file counts, and only when it exists.
     EXPECT_EQ(PlanCommandLineFiles({"/p/gone.qpj", "/p/Other.QPJ"}, exists).project, "");
     EXPECT_EQ(PlanCommandLineFiles({"/p/Other.QPJ", "/p/Mixer.qpj"}, exists).project, "/p/Other.QPJ");
