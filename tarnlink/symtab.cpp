@@ -1,6 +1,5 @@
 #include "tarnlink/symtab.h"
 
-#include <bit>
 #include <cstring>
 
 #include "tarnlink/linker.h"
@@ -12,42 +11,18 @@ namespace tarnlink {
 
 namespace {
 
-constexpr uint32_t kInitialBuckets = 256;
-
-uint32_t bucketOf(const char* name, uint32_t bucketCount) {
-    return tarnrt::hash_bucket(tarnrt::interned_hash(name), uint32_t(std::countr_zero(bucketCount)));
-}
-
-void rehash(LnkSymbolTable& table, uint32_t bucketCount) {
-    auto** buckets = static_cast<LnkSymbol**>(tarnrt::pool_calloc(sizeof(LnkSymbol*) * bucketCount, POOL_MODULE));
-    for (uint32_t i = 0; i < table.bucketCount; ++i) {
-        for (LnkSymbol* s = table.buckets[i]; s;) {
-            LnkSymbol* next = s->nextInBucket;
-            uint32_t b = bucketOf(s->name, bucketCount);
-            s->nextInBucket = buckets[b];
-            buckets[b] = s;
-            s = next;
-        }
-    }
-    table.buckets = buckets;
-    table.bucketCount = bucketCount;
+// The word of an interned name that holds a table's record for it.
+void* recordOf(const char* name, const LnkSymbolTable& table) {
+    if (table.in_tag) return reinterpret_cast<void*>(uintptr_t(tarnrt::interned_tag(name)));
+    return tarnrt::interned_object(name);
 }
 
 LnkSymbol* createIn(LnkSymbolTable& table, const char* name) {
     auto* s = tarnrt::pool_new<LnkSymbol>(POOL_MODULE);
     s->name = name;
     s->kind = SYMKIND_NEW;
-    if (table.by_name) {
-        tarnrt::interned_object(name) = s;
-    } else {
-        if (!table.buckets)
-            rehash(table, kInitialBuckets);
-        else if (table.count >= table.bucketCount)
-            rehash(table, table.bucketCount * 2);
-        uint32_t b = bucketOf(name, table.bucketCount);
-        s->nextInBucket = table.buckets[b];
-        table.buckets[b] = s;
-    }
+    if (table.in_tag) tarnrt::interned_tag(name) = uint64_t(reinterpret_cast<uintptr_t>(s));
+    else tarnrt::interned_object(name) = s;
     s->nextAll = table.all;
     table.all = s;
     ++table.count;
@@ -77,14 +52,7 @@ void addXref(LnkSymbol* s, LnkModule* module, bool reference) {
 
 LnkSymbol* lnk_symbol_lookup(const char* name, const LnkSymbolTable& table) {
     for (const LnkSymbolTable* t = &table; t; t = t->parent) {
-        if (t->by_name) {
-            if (auto* s = static_cast<LnkSymbol*>(tarnrt::interned_object(name))) return s;
-            continue;
-        }
-        if (!t->buckets) continue;
-        for (LnkSymbol* s = t->buckets[bucketOf(name, t->bucketCount)]; s; s = s->nextInBucket) {
-            if (s->name == name) return s;
-        }
+        if (auto* s = static_cast<LnkSymbol*>(recordOf(name, *t))) return s;
     }
     return nullptr;
 }
