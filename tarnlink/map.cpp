@@ -157,9 +157,13 @@ const char* moduleName(const LnkModule* m) { return m ? m->name : "(unknown)"; }
 // what the two orders of the symbol lists compare: the space code of the
 // symbol's section (symbols without one last), then the address; or the
 // name without regard to case, as a lower-case copy (`name`, in `folded`).
+// A listed symbol with its sort key: first its space code and address,
+// then, for the order by name, the first eight bytes of its lower-case name
+// read as one big-endian number (zeros after the name's end), which orders
+// two names as comparing those bytes would.
 struct Keyed {
-    uint64_t address;
-    const char* name;
+    uint64_t key;
+    const char* name;  // lower case
     LnkSymbol* symbol;
 };
 
@@ -188,9 +192,22 @@ std::vector<Keyed> globalSymbols(Linker& lk, std::string& folded) {
     return list;
 }
 
-int byAddress(const Keyed& a, const Keyed& b) { return a.address < b.address ? -1 : a.address > b.address ? 1 : 0; }
-// As compare_nocase: the lower-case bytes compared unsigned.
-int byName(const Keyed& a, const Keyed& b) { return std::strcmp(a.name, b.name); }
+void nameKeys(std::vector<Keyed>& list) {
+    for (Keyed& k : list) {
+        uint64_t key = 0;
+        size_t i = 0;
+        for (; i < 8 && k.name[i]; ++i) key = key << 8 | uint8_t(k.name[i]);
+        k.key = key << (8 * (8 - i));
+    }
+}
+
+int byAddress(const Keyed& a, const Keyed& b) { return a.key < b.key ? -1 : a.key > b.key ? 1 : 0; }
+// As compare_nocase: the lower-case bytes compared unsigned. Equal keys
+// with a zero last byte are names that end within those bytes, and equal.
+int byName(const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key ? -1 : 1;
+    return (a.key & 0xFF) == 0 ? 0 : std::strcmp(a.name + 8, b.name + 8);
+}
 
 // Sorts as the map always has, with the shell sort, which places symbols
 // that compare equal in an order of its own. When no two symbols compare
@@ -357,7 +374,11 @@ void body(Linker& lk) {
     std::vector<Keyed> list;
     byAddressOrder(list);
     definitions(lk, "EXTERNAL DEFINITIONS BY ADDRESS:", "================================", list);
-    mapSort(list, byName, byAddressOrder);
+    nameKeys(list);
+    mapSort(list, byName, [&](std::vector<Keyed>& again) {
+        byAddressOrder(again);
+        nameKeys(again);
+    });
     definitions(lk, "EXTERNAL DEFINITIONS BY NAME:", "=============================", list);
     crossReference(lk, list);
     if (lnk_opt(lk, LNK_OPT_ENTRY)) {
