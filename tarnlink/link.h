@@ -55,12 +55,14 @@ enum LnkSymbolKind : uint8_t { SYMKIND_SECTION = 1, SYMKIND_GLOBAL = 2, SYMKIND_
 enum LnkSymbolClass : uint8_t { SYMCLASS_NONE = 0, SYMCLASS_ABSOLUTE = 1, SYMCLASS_RELOCATABLE = 2, SYMCLASS_SECTION = 3 };
 enum LnkValueType : uint8_t { TYPE_NONE = 0, TYPE_INT = 1, TYPE_FLOAT = 4, TYPE_TRUTH = 6 };
 
-// One entry of a symbol's cross reference: definitions at the front,
-// references at the end, at most one of each per module.
+// A reference entry of a symbol's cross reference, in the order of the
+// modules' first references, at most one per module. A symbol has at most
+// one definition (a second is error 3 and changes nothing), made by its own
+// `module`, so the cross reference's definition entry is the symbol itself
+// and takes no entry of its own.
 struct LnkXref {
     LnkXref* next;
     LnkModule* module;  // null for the command file
-    bool reference;     // else a definition
 };
 
 struct LnkSymbol {
@@ -71,7 +73,7 @@ struct LnkSymbol {
     };
     LnkModule* module;         // defining module (null: command-defined)
     LnkFragment* fragment;     // fragment of the defining section (null: absolute)
-    LnkXref* xref;
+    LnkXref* xref;             // the references (the definition is `module`'s)
     uint32_t value;            // offset in the section before allocation, address after
     uint8_t flags;             // LnkSymbolFlag
     uint8_t kind;              // LnkSymbolKind

@@ -344,18 +344,22 @@ void crossReference(Linker& lk, const std::vector<Keyed>& list) {
     pagePrintf(lk, "\n");
     pagePrintf(lk, "Symbol                           Module       Use        \n");
     pagePrintf(lk, "-------------------------------- ------------ ---------- \n");
+    auto user = [](const LnkModule* m) { return m ? m->name : "(command)"; };
     for (const Keyed& k : list) {
         const LnkSymbol* s = k.symbol;
-        bool first = true;
+        // The definition first, with the name, then the references.
+        std::string& line = lk.map.line;
+        line.clear();
+        field(line, s->name, 32);
+        line += ' ';
+        field(line, user(s->module), 12);
+        line.append(" Definition\n");
+        pageLine(lk, line);
         for (const LnkXref* x = s->xref; x; x = x->next) {
-            std::string& line = lk.map.line;
-            line.clear();
-            field(line, first ? s->name : "", 32);
-            line += ' ';
-            field(line, x->module ? x->module->name : "(command)", 12);
-            line.append(x->reference ? " Reference\n" : " Definition\n");
+            line.assign(33, ' ');
+            field(line, user(x->module), 12);
+            line.append(" Reference\n");
             pageLine(lk, line);
-            first = false;
         }
     }
     pagePrintf(lk, "\n");

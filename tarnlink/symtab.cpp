@@ -29,23 +29,14 @@ LnkSymbol* createIn(LnkSymbolTable& table, const char* name) {
     return s;
 }
 
-void addXref(LnkSymbol* s, LnkModule* module, bool reference) {
-    if (reference) {
-        LnkXref** tail = &s->xref;
-        for (; *tail; tail = &(*tail)->next) {
-            if ((*tail)->reference && (*tail)->module == module) return;
-        }
-        auto* x = tarnrt::pool_new<LnkXref>(POOL_MODULE);
-        x->module = module;
-        x->reference = true;
-        *tail = x;
-        return;
+void addReference(LnkSymbol* s, LnkModule* module) {
+    LnkXref** tail = &s->xref;
+    for (; *tail; tail = &(*tail)->next) {
+        if ((*tail)->module == module) return;
     }
-    if (s->xref && !s->xref->reference && s->xref->module == module) return;
     auto* x = tarnrt::pool_new<LnkXref>(POOL_MODULE);
     x->module = module;
-    x->next = s->xref;
-    s->xref = x;
+    *tail = x;
 }
 
 }  // namespace
@@ -70,7 +61,6 @@ LnkSymbol* lnk_symbol_define(Linker& lk, LnkModule* module, const char* name, Ln
         lnk_report_error(lk, LERR_ALREADY_DEFINED, name);
         return s;
     }
-    addXref(s, module, false);
     s->flags |= SYM_DEFINED;
     s->module = module;
     s->fragment = fragment;
@@ -92,7 +82,7 @@ LnkSymbol* lnk_symbol_reference(Linker& lk, LnkModule* module, const char* name)
         lnk_report_error(lk, LERR_FORWARD, name);
         s->flags |= SYM_REPORTED;
     }
-    if (module) addXref(s, module, true);
+    if (module) addReference(s, module);
     return s;
 }
 
