@@ -154,49 +154,38 @@ uint32_t lastAddress(uint32_t base, uint32_t length) { return length ? base + le
 const char* moduleName(const LnkModule* m) { return m ? m->name : "(unknown)"; }
 
 // The global symbols of the map (section names are no symbols), each with
-// what the two orders of the symbol lists compare: the space code of the
-// symbol's section (symbols without one last), then the address; or the
-// name without regard to case, as a lower-case copy (`name`, in `folded`).
-// A listed symbol with its sort key: first its space code and address,
-// then, for the order by name, the first eight bytes of its lower-case name
-// read as one big-endian number (zeros after the name's end), which orders
-// two names as comparing those bytes would.
+// its sort key: first the space code of the symbol's section (symbols
+// without one last) and the address; then, for the order by name without
+// regard to case, the first eight bytes of the lower-case name read as one
+// big-endian number (zeros after the name's end), which orders two names as
+// comparing those bytes would.
 struct Keyed {
     uint64_t key;
-    const char* name;  // lower case
     LnkSymbol* symbol;
 };
 
 // The list is made at its full size at once (the names counted first), so
 // that no part of it is copied while it grows.
-std::vector<Keyed> globalSymbols(Linker& lk, std::string& folded) {
+std::vector<Keyed> globalSymbols(Linker& lk) {
     auto listed = [](const LnkSymbol* s) { return s->kind == SYMKIND_GLOBAL && (s->flags & SYM_DEFINED); };
-    size_t count = 0, length = 0;
-    for (const LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
-        if (!listed(s)) continue;
-        ++count;
-        length += std::strlen(s->name) + 1;
-    }
+    size_t count = 0;
+    for (const LnkSymbol* s = lk.globals.all; s; s = s->nextAll) count += listed(s);
     std::vector<Keyed> list;
     list.reserve(count);
-    folded.clear();
-    folded.reserve(length);
     for (LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
         if (!listed(s)) continue;
         uint64_t code = s->fragment ? s->fragment->spaceCode : 0x100;
-        const char* name = folded.data() + folded.size();
-        for (const char* c = s->name; *c; ++c) folded.push_back(ascii_lower(*c));
-        folded.push_back('\0');
-        list.push_back(Keyed{code << 32 | s->value, name, s});
+        list.push_back(Keyed{code << 32 | s->value, s});
     }
     return list;
 }
 
 void nameKeys(std::vector<Keyed>& list) {
     for (Keyed& k : list) {
+        const char* name = k.symbol->name;
         uint64_t key = 0;
         size_t i = 0;
-        for (; i < 8 && k.name[i]; ++i) key = key << 8 | uint8_t(k.name[i]);
+        for (; i < 8 && name[i]; ++i) key = key << 8 | uint8_t(ascii_lower(name[i]));
         k.key = key << (8 * (8 - i));
     }
 }
@@ -206,7 +195,12 @@ int byAddress(const Keyed& a, const Keyed& b) { return a.key < b.key ? -1 : a.ke
 // with a zero last byte are names that end within those bytes, and equal.
 int byName(const Keyed& a, const Keyed& b) {
     if (a.key != b.key) return a.key < b.key ? -1 : 1;
-    return (a.key & 0xFF) == 0 ? 0 : std::strcmp(a.name + 8, b.name + 8);
+    if ((a.key & 0xFF) == 0) return 0;
+    for (const char *x = a.symbol->name + 8, *y = b.symbol->name + 8;; ++x, ++y) {
+        unsigned char cx = uint8_t(ascii_lower(*x)), cy = uint8_t(ascii_lower(*y));
+        if (cx != cy) return cx < cy ? -1 : 1;
+        if (cx == 0) return 0;
+    }
 }
 
 // Sorts as the map always has, with the shell sort, which places symbols
@@ -369,8 +363,7 @@ void body(Linker& lk) {
     if (lnk_opt(lk, LNK_OPT_OVERLAP)) overlaps(lk);
     spaces(lk);
     modules(lk);
-    std::string folded;
-    auto inTableOrder = [&](std::vector<Keyed>& list) { list = globalSymbols(lk, folded); };
+    auto inTableOrder = [&](std::vector<Keyed>& list) { list = globalSymbols(lk); };
     auto byAddressOrder = [&](std::vector<Keyed>& list) {
         inTableOrder(list);
         mapSort(list, byAddress, inTableOrder);
