@@ -108,22 +108,42 @@ void pagePrintf(Linker& lk, const char* format, ...) {
     va_end(copy);
 }
 
-// The fields of the lines written once per symbol, reference or segment,
-// appended to `line` as printf would write them: "%-W.Ws", "%08lX", "%Wlu".
-void field(std::string& line, const char* text, size_t width) {
-    size_t n = strnlen(text, width);
-    line.append(text, n).append(width - n, ' ');
-}
-void hex8(std::string& line, uint32_t value) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 28; shift >= 0; shift -= 4) line.push_back(kDigits[(value >> shift) & 15]);
-}
-void decimal(std::string& line, uint32_t value, size_t width) {
-    char digits[16];
-    size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    if (n < width) line.append(width - n, ' ');
-    line.append(digits, n);
-}
+// The fixed columns of the lines written once per symbol, reference or
+// segment, made on the stack as printf would write them: "%-W.Ws",
+// "%08lX", "%Wlu". Every such line's columns fit (at most 70 characters).
+struct Columns {
+    char text[96];
+    size_t size = 0;
+
+    Columns& field(const char* value, size_t width) {
+        size_t n = strnlen(value, width);
+        std::memcpy(text + size, value, n);
+        std::memset(text + size + n, ' ', width - n);
+        size += width;
+        return *this;
+    }
+    Columns& literal(std::string_view value) {
+        std::memcpy(text + size, value.data(), value.size());
+        size += value.size();
+        return *this;
+    }
+    Columns& hex8(uint32_t value) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        for (int i = 7; i >= 0; --i, value >>= 4) text[size + i] = kDigits[value & 15];
+        size += 8;
+        return *this;
+    }
+    Columns& decimal(uint32_t value, size_t width) {
+        char digits[16];
+        size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        if (n < width) {
+            std::memset(text + size, ' ', width - n);
+            size += width - n;
+        }
+        return literal(std::string_view(digits, n));
+    }
+    std::string_view view() const { return std::string_view(text, size); }
+};
 
 void newPart(Linker& lk, const char* title, const char* underline) {
     lk.map.title = title;
@@ -224,14 +244,10 @@ void definitions(Linker& lk, const char* title, const char* underline, const std
     for (const Keyed& k : list) {
         const LnkSymbol* s = k.symbol;
         const char* section = s->fragment && s->fragment->section ? s->fragment->section->name : "(unknown)";
+        Columns c;
+        c.field(s->name, 32).literal(" ").hex8(s->value).literal(" ").field(moduleName(s->module), 12).literal(" ");
         std::string& line = lk.map.line;
-        line.clear();
-        field(line, s->name, 32);
-        line += ' ';
-        hex8(line, s->value);
-        line += ' ';
-        field(line, moduleName(s->module), 12);
-        line.append(" ").append(section).append("\n");
+        line.assign(c.view()).append(section).append("\n");
         pageLine(lk, line);
     }
     pagePrintf(lk, "\n");
@@ -318,16 +334,10 @@ void modules(Linker& lk) {
         line.assign(lk.map.underline).append("\n");
         pageLine(lk, line);
         for (const auto& [s, f] : placed[m]) {
-            line = "Segment: ";
-            field(line, s->name, 32);
-            line += ' ';
-            hex8(line, f->address);
-            line += ' ';
-            hex8(line, lastAddress(f->address, f->size));
-            line += ' ';
-            decimal(line, f->size, 8);
-            line += '\n';
-            pageLine(lk, line);
+            Columns c;
+            c.literal("Segment: ").field(s->name, 32).literal(" ").hex8(f->address).literal(" ");
+            c.hex8(lastAddress(f->address, f->size)).literal(" ").decimal(f->size, 8).literal("\n");
+            pageLine(lk, c.view());
         }
         pagePrintf(lk, "\n");
     }
@@ -342,18 +352,11 @@ void crossReference(Linker& lk, const std::vector<Keyed>& list) {
     for (const Keyed& k : list) {
         const LnkSymbol* s = k.symbol;
         // The definition first, with the name, then the references.
-        std::string& line = lk.map.line;
-        line.clear();
-        field(line, s->name, 32);
-        line += ' ';
-        field(line, user(s->module), 12);
-        line.append(" Definition\n");
-        pageLine(lk, line);
+        Columns c;
+        pageLine(lk, c.field(s->name, 32).literal(" ").field(user(s->module), 12).literal(" Definition\n").view());
         for (const LnkXref* x = s->xref; x; x = x->next) {
-            line.assign(33, ' ');
-            field(line, user(x->module), 12);
-            line.append(" Reference\n");
-            pageLine(lk, line);
+            Columns r;
+            pageLine(lk, r.field("", 32).literal(" ").field(user(x->module), 12).literal(" Reference\n").view());
         }
     }
     pagePrintf(lk, "\n");
