@@ -206,7 +206,7 @@ void nameKeys(std::vector<Keyed>& list) {
         uint64_t key = 0;
         size_t i = 0;
         for (; i < 8 && name[i]; ++i) key = key << 8 | uint8_t(ascii_lower(name[i]));
-        k.key = key << (8 * (8 - i));
+        k.key = i == 0 ? 0 : key << (8 * (8 - i));  // an empty name: no shift by the whole word
     }
 }
 
