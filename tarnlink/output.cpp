@@ -241,21 +241,25 @@ void lnk_open_image_files(Linker& lk) {
 
 void lnk_write_hex(Linker& lk) {
     // Each file is given at once the room the records can take: at most
-    // three characters a data byte (16 bytes make 45), and a record more
-    // for each run and each 64K. Growing it as it fills copied it again and
-    // again into fresh memory; room it does not use is never touched.
+    // three characters a data byte written (16 bytes make 45), and a record
+    // more for each run and each 64K. Growing it as it fills copied it again
+    // and again into fresh memory; room it does not use is never touched.
+    // Only data held in memory is written, so the room is never more than
+    // three times what the link holds already.
     uint64_t room = 64;
+    auto add = [&](const LnkFragment* f) { room += 3 * uint64_t(f->dataSize) + 64 * (2 + f->pieceCount + (f->dataSize >> 16)); };
     for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         if (!lnk_is_real_space(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
-            for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) {
-                uint64_t bytes = std::max<uint64_t>(f->dataSize, uint64_t(f->size) * std::max<uint8_t>(f->unitWidth, 1));
-                room += 3 * bytes + 64 * (2 + f->pieceCount + (bytes >> 16));
+            if ((s->flags & SECT_COPY) && s->copy) {
+                for (const LnkFragment* f = s->copy->fragments; f; f = f->nextInSection) add(f);
+            } else if (!(s->flags & (SECT_COPIED | SECT_NOLOAD))) {
+                for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) add(f);
             }
         }
     }
     for (OutputFile& f : lk.outputs.files) {
-        if (f.open) f.bytes.reserve(size_t(std::min<uint64_t>(room, uint64_t(1) << 32)));
+        if (f.open) f.bytes.reserve(size_t(room));
     }
     for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         if (!lnk_is_real_space(sp)) continue;
