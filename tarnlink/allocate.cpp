@@ -134,8 +134,9 @@ LnkSection* sectionByName(LnkSpace* space, const char* name) {
 }
 
 // ---- symbol values ------------------------------------------------------------------
-void defineValue(Linker& lk, LnkSymbol* s) {
-    lnk_read_statement(lk, s->expression ? s->expression : "", FirstToken::Expression);
+void defineValue(Linker& lk, const LnkDefine* d) {
+    LnkSymbol* s = d->symbol;
+    lnk_read_statement(lk, d->expression ? d->expression : "", FirstToken::Expression);
     LnkValue v;
     if (lnk_get_address(lk, v) != 0) return;
     s->value = v.i;
@@ -147,7 +148,7 @@ void symbolValues(Linker& lk) {
         if (s->kind != SYMKIND_GLOBAL || !(s->flags & SYM_DEFINED)) continue;
         if (s->fragment && !fragment_absolute(s->fragment)) s->value += s->fragment->address;
     }
-    for (LnkDefine* d = lk.defines; d; d = d->next) defineValue(lk, d->symbol);
+    for (const LnkDefine* d = lk.defines; d; d = d->next) defineValue(lk, d);
     for (LnkSymbol* s = lk.statics; s; s = s->nextStatic) {
         if (s->fragment && !fragment_absolute(s->fragment)) s->value += s->fragment->address;
     }

@@ -211,9 +211,9 @@ int cmdDefine(Linker& lk) {
     LnkSymbol* s = lnk_symbol_define(lk, nullptr, name, nullptr, 0, &defined);
     if (!defined) return -1;
     s->flags |= SYM_DEFINE_PENDING;
-    s->expression = tarnrt::intern_name(text);
     auto* d = pool_new<LnkDefine>(POOL_MODULE);
     d->symbol = s;
+    d->expression = tarnrt::intern_name(text);
     LnkDefine** tail = &lk.defines;
     while (*tail) tail = &(*tail)->next;
     *tail = d;

@@ -55,45 +55,45 @@ enum LnkSymbolKind : uint8_t { SYMKIND_SECTION = 1, SYMKIND_GLOBAL = 2, SYMKIND_
 enum LnkSymbolClass : uint8_t { SYMCLASS_NONE = 0, SYMCLASS_ABSOLUTE = 1, SYMCLASS_RELOCATABLE = 2, SYMCLASS_SECTION = 3 };
 enum LnkValueType : uint8_t { TYPE_NONE = 0, TYPE_INT = 1, TYPE_FLOAT = 4, TYPE_TRUTH = 6 };
 
-// One entry of a symbol's cross reference: definitions at the front,
-// references at the end, at most one of each per module.
+// A reference entry of a symbol's cross reference, in the order of the
+// modules' first references, at most one per module. A symbol has at most
+// one definition (a second is error 3 and changes nothing), made by its own
+// `module`, so the cross reference's definition entry is the symbol itself
+// and takes no entry of its own.
 struct LnkXref {
     LnkXref* next;
     LnkModule* module;  // null for the command file
-    bool reference;     // else a definition
 };
 
 struct LnkSymbol {
     const char* name;          // interned
-    LnkSymbol* nextAll;        // the table's list of all records, newest first
+    union {
+        LnkSymbol* nextAll;     // the table's list of all records, newest first
+        LnkSymbol* nextStatic;  // a static symbol (in no table): the list of static symbols
+    };
     LnkModule* module;         // defining module (null: command-defined)
     LnkFragment* fragment;     // fragment of the defining section (null: absolute)
-    LnkXref* xref;
+    LnkXref* xref;             // the references (the definition is `module`'s)
     uint32_t value;            // offset in the section before allocation, address after
     uint8_t flags;             // LnkSymbolFlag
     uint8_t kind;              // LnkSymbolKind
     uint8_t symClass;          // LnkSymbolClass
     uint8_t type;              // LnkValueType
-    const char* expression;    // a define command's text until it is evaluated
-    LnkSymbol* nextInBucket;
-    LnkSymbol* nextStatic;     // the list of static symbols (not in any table)
     uint16_t coffType;         // a static symbol's type word
     int16_t coffSection;       // a static symbol's section number
 };
 
-// Records are chained in buckets chosen by a hash of the name's bytes; the
-// bucket array (in pool 0) doubles whenever the records outnumber it. One
-// table, the global symbols (by far the largest and the most read), keeps
-// each record with its name instead (interned_object, `by_name`): the
-// object reader has just interned the name, so a look-up reads the name's
-// entry again instead of a bucket and a chain in memory of their own.
+// A table keeps each record with its interned name rather than in buckets
+// of its own: the object reader has just interned the name, so a look-up
+// reads the name's entry again instead of a bucket and a chain in memory
+// of their own. The global table (by far the largest and the most read)
+// keeps its record in the name's object pointer (interned_object), the
+// table of referenced names in the name's tag word (interned_tag).
 struct LnkSymbolTable {
-    LnkSymbol** buckets;       // null until the first record
-    uint32_t bucketCount;      // a power of two
-    uint32_t count;            // records in the table
-    LnkSymbol* all;            // newest first
-    LnkSymbolTable* parent;    // always null in the linker
-    bool by_name;
+    LnkSymbol* all = nullptr;          // newest first
+    uint32_t count = 0;                // records in the table
+    LnkSymbolTable* parent = nullptr;  // always null in the linker
+    bool in_tag = false;               // records in the tag word, else in the object pointer
 };
 
 // A symbol kept for the linked object: a global definition, a static
@@ -332,6 +332,7 @@ struct LnkAssign {
 struct LnkDefine {
     LnkDefine* next;
     LnkSymbol* symbol;
+    const char* expression;  // the text after "=", interned, until it is evaluated
 };
 
 // ---- run-wide values -------------------------------------------------------------

@@ -40,8 +40,8 @@ struct Linker {
     // Symbols: the global table (symbols and section names), the table of
     // referenced names, and the static symbols of all modules, newest first
     // (found by no lookup).
-    LnkSymbolTable globals{.by_name = true};
-    LnkSymbolTable referenced{};
+    LnkSymbolTable globals{};
+    LnkSymbolTable referenced{.in_tag = true};
     LnkSymbol* statics = nullptr;
     // The library member that defines each name: the first in input order,
     // archive order and name order, made once when the search first asks.

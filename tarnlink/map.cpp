@@ -108,22 +108,42 @@ void pagePrintf(Linker& lk, const char* format, ...) {
     va_end(copy);
 }
 
-// The fields of the lines written once per symbol, reference or segment,
-// appended to `line` as printf would write them: "%-W.Ws", "%08lX", "%Wlu".
-void field(std::string& line, const char* text, size_t width) {
-    size_t n = strnlen(text, width);
-    line.append(text, n).append(width - n, ' ');
-}
-void hex8(std::string& line, uint32_t value) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 28; shift >= 0; shift -= 4) line.push_back(kDigits[(value >> shift) & 15]);
-}
-void decimal(std::string& line, uint32_t value, size_t width) {
-    char digits[16];
-    size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    if (n < width) line.append(width - n, ' ');
-    line.append(digits, n);
-}
+// The fixed columns of the lines written once per symbol, reference or
+// segment, made on the stack as printf would write them: "%-W.Ws",
+// "%08lX", "%Wlu". Every such line's columns fit (at most 70 characters).
+struct Columns {
+    char text[96];
+    size_t size = 0;
+
+    Columns& field(const char* value, size_t width) {
+        size_t n = strnlen(value, width);
+        std::memcpy(text + size, value, n);
+        std::memset(text + size + n, ' ', width - n);
+        size += width;
+        return *this;
+    }
+    Columns& literal(std::string_view value) {
+        std::memcpy(text + size, value.data(), value.size());
+        size += value.size();
+        return *this;
+    }
+    Columns& hex8(uint32_t value) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        for (int i = 7; i >= 0; --i, value >>= 4) text[size + i] = kDigits[value & 15];
+        size += 8;
+        return *this;
+    }
+    Columns& decimal(uint32_t value, size_t width) {
+        char digits[16];
+        size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        if (n < width) {
+            std::memset(text + size, ' ', width - n);
+            size += width - n;
+        }
+        return literal(std::string_view(digits, n));
+    }
+    std::string_view view() const { return std::string_view(text, size); }
+};
 
 void newPart(Linker& lk, const char* title, const char* underline) {
     lk.map.title = title;
@@ -154,43 +174,54 @@ uint32_t lastAddress(uint32_t base, uint32_t length) { return length ? base + le
 const char* moduleName(const LnkModule* m) { return m ? m->name : "(unknown)"; }
 
 // The global symbols of the map (section names are no symbols), each with
-// what the two orders of the symbol lists compare: the space code of the
-// symbol's section (symbols without one last), then the address; or the
-// name without regard to case, as a lower-case copy (`name`, in `folded`).
+// its sort key: first the space code of the symbol's section (symbols
+// without one last) and the address; then, for the order by name without
+// regard to case, the first eight bytes of the lower-case name read as one
+// big-endian number (zeros after the name's end), which orders two names as
+// comparing those bytes would.
 struct Keyed {
-    uint64_t address;
-    const char* name;
+    uint64_t key;
     LnkSymbol* symbol;
 };
 
 // The list is made at its full size at once (the names counted first), so
 // that no part of it is copied while it grows.
-std::vector<Keyed> globalSymbols(Linker& lk, std::string& folded) {
+std::vector<Keyed> globalSymbols(Linker& lk) {
     auto listed = [](const LnkSymbol* s) { return s->kind == SYMKIND_GLOBAL && (s->flags & SYM_DEFINED); };
-    size_t count = 0, length = 0;
-    for (const LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
-        if (!listed(s)) continue;
-        ++count;
-        length += std::strlen(s->name) + 1;
-    }
+    size_t count = 0;
+    for (const LnkSymbol* s = lk.globals.all; s; s = s->nextAll) count += listed(s);
     std::vector<Keyed> list;
     list.reserve(count);
-    folded.clear();
-    folded.reserve(length);
     for (LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
         if (!listed(s)) continue;
         uint64_t code = s->fragment ? s->fragment->spaceCode : 0x100;
-        const char* name = folded.data() + folded.size();
-        for (const char* c = s->name; *c; ++c) folded.push_back(ascii_lower(*c));
-        folded.push_back('\0');
-        list.push_back(Keyed{code << 32 | s->value, name, s});
+        list.push_back(Keyed{code << 32 | s->value, s});
     }
     return list;
 }
 
-int byAddress(const Keyed& a, const Keyed& b) { return a.address < b.address ? -1 : a.address > b.address ? 1 : 0; }
-// As compare_nocase: the lower-case bytes compared unsigned.
-int byName(const Keyed& a, const Keyed& b) { return std::strcmp(a.name, b.name); }
+void nameKeys(std::vector<Keyed>& list) {
+    for (Keyed& k : list) {
+        const char* name = k.symbol->name;
+        uint64_t key = 0;
+        size_t i = 0;
+        for (; i < 8 && name[i]; ++i) key = key << 8 | uint8_t(ascii_lower(name[i]));
+        k.key = i == 0 ? 0 : key << (8 * (8 - i));  // an empty name: no shift by the whole word
+    }
+}
+
+int byAddress(const Keyed& a, const Keyed& b) { return a.key < b.key ? -1 : a.key > b.key ? 1 : 0; }
+// As compare_nocase: the lower-case bytes compared unsigned. Equal keys
+// with a zero last byte are names that end within those bytes, and equal.
+int byName(const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key ? -1 : 1;
+    if ((a.key & 0xFF) == 0) return 0;
+    for (const char *x = a.symbol->name + 8, *y = b.symbol->name + 8;; ++x, ++y) {
+        unsigned char cx = uint8_t(ascii_lower(*x)), cy = uint8_t(ascii_lower(*y));
+        if (cx != cy) return cx < cy ? -1 : 1;
+        if (cx == 0) return 0;
+    }
+}
 
 // Sorts as the map always has, with the shell sort, which places symbols
 // that compare equal in an order of its own. When no two symbols compare
@@ -213,14 +244,10 @@ void definitions(Linker& lk, const char* title, const char* underline, const std
     for (const Keyed& k : list) {
         const LnkSymbol* s = k.symbol;
         const char* section = s->fragment && s->fragment->section ? s->fragment->section->name : "(unknown)";
+        Columns c;
+        c.field(s->name, 32).literal(" ").hex8(s->value).literal(" ").field(moduleName(s->module), 12).literal(" ");
         std::string& line = lk.map.line;
-        line.clear();
-        field(line, s->name, 32);
-        line += ' ';
-        hex8(line, s->value);
-        line += ' ';
-        field(line, moduleName(s->module), 12);
-        line.append(" ").append(section).append("\n");
+        line.assign(c.view()).append(section).append("\n");
         pageLine(lk, line);
     }
     pagePrintf(lk, "\n");
@@ -307,16 +334,10 @@ void modules(Linker& lk) {
         line.assign(lk.map.underline).append("\n");
         pageLine(lk, line);
         for (const auto& [s, f] : placed[m]) {
-            line = "Segment: ";
-            field(line, s->name, 32);
-            line += ' ';
-            hex8(line, f->address);
-            line += ' ';
-            hex8(line, lastAddress(f->address, f->size));
-            line += ' ';
-            decimal(line, f->size, 8);
-            line += '\n';
-            pageLine(lk, line);
+            Columns c;
+            c.literal("Segment: ").field(s->name, 32).literal(" ").hex8(f->address).literal(" ");
+            c.hex8(lastAddress(f->address, f->size)).literal(" ").decimal(f->size, 8).literal("\n");
+            pageLine(lk, c.view());
         }
         pagePrintf(lk, "\n");
     }
@@ -327,18 +348,15 @@ void crossReference(Linker& lk, const std::vector<Keyed>& list) {
     pagePrintf(lk, "\n");
     pagePrintf(lk, "Symbol                           Module       Use        \n");
     pagePrintf(lk, "-------------------------------- ------------ ---------- \n");
+    auto user = [](const LnkModule* m) { return m ? m->name : "(command)"; };
     for (const Keyed& k : list) {
         const LnkSymbol* s = k.symbol;
-        bool first = true;
+        // The definition first, with the name, then the references.
+        Columns c;
+        pageLine(lk, c.field(s->name, 32).literal(" ").field(user(s->module), 12).literal(" Definition\n").view());
         for (const LnkXref* x = s->xref; x; x = x->next) {
-            std::string& line = lk.map.line;
-            line.clear();
-            field(line, first ? s->name : "", 32);
-            line += ' ';
-            field(line, x->module ? x->module->name : "(command)", 12);
-            line.append(x->reference ? " Reference\n" : " Definition\n");
-            pageLine(lk, line);
-            first = false;
+            Columns r;
+            pageLine(lk, r.field("", 32).literal(" ").field(user(x->module), 12).literal(" Reference\n").view());
         }
     }
     pagePrintf(lk, "\n");
@@ -348,8 +366,7 @@ void body(Linker& lk) {
     if (lnk_opt(lk, LNK_OPT_OVERLAP)) overlaps(lk);
     spaces(lk);
     modules(lk);
-    std::string folded;
-    auto inTableOrder = [&](std::vector<Keyed>& list) { list = globalSymbols(lk, folded); };
+    auto inTableOrder = [&](std::vector<Keyed>& list) { list = globalSymbols(lk); };
     auto byAddressOrder = [&](std::vector<Keyed>& list) {
         inTableOrder(list);
         mapSort(list, byAddress, inTableOrder);
@@ -357,7 +374,11 @@ void body(Linker& lk) {
     std::vector<Keyed> list;
     byAddressOrder(list);
     definitions(lk, "EXTERNAL DEFINITIONS BY ADDRESS:", "================================", list);
-    mapSort(list, byName, byAddressOrder);
+    nameKeys(list);
+    mapSort(list, byName, [&](std::vector<Keyed>& again) {
+        byAddressOrder(again);
+        nameKeys(again);
+    });
     definitions(lk, "EXTERNAL DEFINITIONS BY NAME:", "=============================", list);
     crossReference(lk, list);
     if (lnk_opt(lk, LNK_OPT_ENTRY)) {

@@ -240,6 +240,27 @@ void lnk_open_image_files(Linker& lk) {
 }
 
 void lnk_write_hex(Linker& lk) {
+    // Each file is given at once the room the records can take: at most
+    // three characters a data byte written (16 bytes make 45), and a record
+    // more for each run and each 64K. Growing it as it fills copied it again
+    // and again into fresh memory; room it does not use is never touched.
+    // Only data held in memory is written, so the room is never more than
+    // three times what the link holds already.
+    uint64_t room = 64;
+    auto add = [&](const LnkFragment* f) { room += 3 * uint64_t(f->dataSize) + 64 * (2 + f->pieceCount + (f->dataSize >> 16)); };
+    for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
+        if (!lnk_is_real_space(sp)) continue;
+        for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
+            if ((s->flags & SECT_COPY) && s->copy) {
+                for (const LnkFragment* f = s->copy->fragments; f; f = f->nextInSection) add(f);
+            } else if (!(s->flags & (SECT_COPIED | SECT_NOLOAD))) {
+                for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) add(f);
+            }
+        }
+    }
+    for (OutputFile& f : lk.outputs.files) {
+        if (f.open) f.bytes.reserve(size_t(room));
+    }
     for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         if (!lnk_is_real_space(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {

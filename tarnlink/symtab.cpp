@@ -1,6 +1,5 @@
 #include "tarnlink/symtab.h"
 
-#include <bit>
 #include <cstring>
 
 #include "tarnlink/linker.h"
@@ -12,79 +11,39 @@ namespace tarnlink {
 
 namespace {
 
-constexpr uint32_t kInitialBuckets = 256;
-
-uint32_t bucketOf(const char* name, uint32_t bucketCount) {
-    return tarnrt::hash_bucket(tarnrt::interned_hash(name), uint32_t(std::countr_zero(bucketCount)));
-}
-
-void rehash(LnkSymbolTable& table, uint32_t bucketCount) {
-    auto** buckets = static_cast<LnkSymbol**>(tarnrt::pool_calloc(sizeof(LnkSymbol*) * bucketCount, POOL_MODULE));
-    for (uint32_t i = 0; i < table.bucketCount; ++i) {
-        for (LnkSymbol* s = table.buckets[i]; s;) {
-            LnkSymbol* next = s->nextInBucket;
-            uint32_t b = bucketOf(s->name, bucketCount);
-            s->nextInBucket = buckets[b];
-            buckets[b] = s;
-            s = next;
-        }
-    }
-    table.buckets = buckets;
-    table.bucketCount = bucketCount;
+// The word of an interned name that holds a table's record for it.
+void* recordOf(const char* name, const LnkSymbolTable& table) {
+    if (table.in_tag) return reinterpret_cast<void*>(uintptr_t(tarnrt::interned_tag(name)));
+    return tarnrt::interned_object(name);
 }
 
 LnkSymbol* createIn(LnkSymbolTable& table, const char* name) {
     auto* s = tarnrt::pool_new<LnkSymbol>(POOL_MODULE);
     s->name = name;
     s->kind = SYMKIND_NEW;
-    if (table.by_name) {
-        tarnrt::interned_object(name) = s;
-    } else {
-        if (!table.buckets)
-            rehash(table, kInitialBuckets);
-        else if (table.count >= table.bucketCount)
-            rehash(table, table.bucketCount * 2);
-        uint32_t b = bucketOf(name, table.bucketCount);
-        s->nextInBucket = table.buckets[b];
-        table.buckets[b] = s;
-    }
+    if (table.in_tag) tarnrt::interned_tag(name) = uint64_t(reinterpret_cast<uintptr_t>(s));
+    else tarnrt::interned_object(name) = s;
     s->nextAll = table.all;
     table.all = s;
     ++table.count;
     return s;
 }
 
-void addXref(LnkSymbol* s, LnkModule* module, bool reference) {
-    if (reference) {
-        LnkXref** tail = &s->xref;
-        for (; *tail; tail = &(*tail)->next) {
-            if ((*tail)->reference && (*tail)->module == module) return;
-        }
-        auto* x = tarnrt::pool_new<LnkXref>(POOL_MODULE);
-        x->module = module;
-        x->reference = true;
-        *tail = x;
-        return;
+void addReference(LnkSymbol* s, LnkModule* module) {
+    LnkXref** tail = &s->xref;
+    for (; *tail; tail = &(*tail)->next) {
+        if ((*tail)->module == module) return;
     }
-    if (s->xref && !s->xref->reference && s->xref->module == module) return;
     auto* x = tarnrt::pool_new<LnkXref>(POOL_MODULE);
     x->module = module;
-    x->next = s->xref;
-    s->xref = x;
+    *tail = x;
 }
 
 }  // namespace
 
 LnkSymbol* lnk_symbol_lookup(const char* name, const LnkSymbolTable& table) {
     for (const LnkSymbolTable* t = &table; t; t = t->parent) {
-        if (t->by_name) {
-            if (auto* s = static_cast<LnkSymbol*>(tarnrt::interned_object(name))) return s;
-            continue;
-        }
-        if (!t->buckets) continue;
-        for (LnkSymbol* s = t->buckets[bucketOf(name, t->bucketCount)]; s; s = s->nextInBucket) {
-            if (s->name == name) return s;
-        }
+        if (auto* s = static_cast<LnkSymbol*>(recordOf(name, *t))) return s;
     }
     return nullptr;
 }
@@ -102,7 +61,6 @@ LnkSymbol* lnk_symbol_define(Linker& lk, LnkModule* module, const char* name, Ln
         lnk_report_error(lk, LERR_ALREADY_DEFINED, name);
         return s;
     }
-    addXref(s, module, false);
     s->flags |= SYM_DEFINED;
     s->module = module;
     s->fragment = fragment;
@@ -124,7 +82,7 @@ LnkSymbol* lnk_symbol_reference(Linker& lk, LnkModule* module, const char* name)
         lnk_report_error(lk, LERR_FORWARD, name);
         s->flags |= SYM_REPORTED;
     }
-    if (module) addXref(s, module, true);
+    if (module) addReference(s, module);
     return s;
 }
 

@@ -1,8 +1,8 @@
 // The linker's two symbol tables: the global table (global symbols and
 // section names) and the table of referenced names (every name a relocation
-// uses, and every name a define command gives). Names are interned: a
-// record's bucket comes from a hash of the name's bytes, and within it the
-// record is found by the address of its name.
+// uses, and every name a define command gives). Names are interned, and
+// each table keeps its record for a name in a word of the name's own entry
+// (LnkSymbolTable), so a look-up is one read beside the name.
 #pragma once
 
 #include "tarnlink/link.h"

@@ -432,7 +432,9 @@ TEST(LinkCommands, LocateNoloadCopyDefineAndBanks) {
             csegFlags = cseg->flags;
             portsFlags = lnk_section_find(lk, "ports")->flags;
             LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name("limit"), lk.globals);
-            define = std::string(s->expression) + "|" + std::to_string(s->flags);
+            for (const LnkDefine* d = lk.defines; d; d = d->next) {
+                if (d->symbol == s) define = std::string(d->expression) + "|" + std::to_string(s->flags);
+            }
             vector = lk.run.bankVector;
             for (LnkBankArea* a = lk.bank_areas; a; a = a->next) {
                 areas += std::string(a->name) + ":" + a->spaceName;

@@ -212,5 +212,33 @@ TEST_F(LinkMap, SymbolListsOrderEqualKeysAsBefore) {
     EXPECT_EQ(list("EXTERNAL DEFINITIONS BY NAME:"), byName);
 }
 
+// The list by name compares whole names without regard to case, bytes
+// unsigned, after the first eight too: names that share them, end within
+// them or at their end, capitals before and after them, and
+// bytes above 127 before and after them (in names of more than eight
+// characters, which the string table holds whole).
+TEST_F(LinkMap, TheListByNameComparesEveryByteOfTheNames) {
+    TempDir dir;
+    ObjectWriter a;
+    a.file("a.asm");
+    int code = a.section("cseg", 8, std::string(4, '\0'));
+    // In the order the list must give them, stated by hand.
+    const std::vector<std::string> sorted = {
+        "pr",       "prefix_",  "prefix_a",        "prefix_a10",      "prefix_a2",    "prefix_ab",
+        "prefix_aZ", "prefix_b", "Prefix_c",        "prefix_z",        "prefix_\xE9" "end", "prefix\xE9" "end",
+        "przzzzzzzzzz", "pr\xC3\xA9" "fix_long", "q",
+    };
+    uint32_t value = 0;
+    for (size_t i : {5, 0, 12, 3, 14, 1, 9, 2, 13, 6, 4, 11, 8, 10, 7}) a.global(sorted[i], code, value++ % 4);
+    dir.write("a.o", a.bytes());
+    RunResult r = run_linker({"-q", "-mx", "-a", "a.o"});
+    EXPECT_EQ(r.exit, 0) << r.output;
+    std::vector<std::string> lines = mapLines("x.map");
+    std::vector<std::string> names;
+    auto at = std::find(lines.begin(), lines.end(), "EXTERNAL DEFINITIONS BY NAME:");
+    for (at += 5; at < lines.end() && !at->empty(); ++at) names.push_back(at->substr(0, at->find(' ')));
+    EXPECT_EQ(names, sorted);
+}
+
 }  // namespace
 }  // namespace tarnlink::test

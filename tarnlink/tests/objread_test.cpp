@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "fixture.h"
@@ -99,18 +100,25 @@ TEST(LinkObjectReader, DuplicateGlobalKeepsTheFirstAndIsReportedOnce) {
     }
     uint32_t value = 0;
     std::string module;
-    int definitions = 0;
-    RunResult r = run_linker({"-q", "a.o", "b.o"}, [&](Linker& lk) {
+    int references = 0;
+    RunResult r = run_linker({"-q", "-mx", "a.o", "b.o"}, [&](Linker& lk) {
         LnkSymbol* s = global(lk, "start");
         value = s->value;
         module = s->module->displayName;
-        for (LnkXref* x = s->xref; x; x = x->next) definitions += !x->reference;
+        for (LnkXref* x = s->xref; x; x = x->next) ++references;
     });
     EXPECT_EQ(r.diagnostics(),
               (std::vector<std::string>{"TARNLINK-E0003 Error: Symbol 'start' is already defined"}));
     EXPECT_EQ(value, 4u);
     EXPECT_EQ(module, "a.o");
-    EXPECT_EQ(definitions, 1);
+    EXPECT_EQ(references, 0);
+    // The map's cross reference names the one definition, by the first module.
+    std::ifstream map("x.map");
+    std::vector<std::string> uses;
+    for (std::string line; std::getline(map, line);) {
+        if (line.rfind("start ", 0) == 0 && line.find("Definition") != std::string::npos) uses.push_back(line.substr(33, 12));
+    }
+    EXPECT_EQ(uses, std::vector<std::string>{"a.o         "});
 }
 
 TEST(LinkObjectReader, SameObjectNamedTwiceIsReadTwice) {
