@@ -389,6 +389,18 @@ DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
 
 namespace {
 
+// After a growth, every fill after the branch in its section takes at once
+// what ends it on its multiple again, in the order of the source, as if
+// the fills were part of the layout rather than records answered in their
+// turn: a branch answered before a fill's turn would otherwise see what
+// follows the fill where it will not stay, and grow for nothing.
+void settleFills(Assembler& a, const DeferredBranch* grown) {
+    for (DeferredBranch* f = grown->all_next; f; f = f->all_next) {
+        if (!f->fill || f->section != grown->section || f->location <= grown->location || f->closed) continue;
+        if (int32_t change = fillChange(f)) branch_grow(a, f, change);
+    }
+}
+
 // Answers one open record: true when its size changed. A record that
 // settles, or whose longer form is refused, is closed.
 bool answer(Assembler& a, DeferredBranch* b) {
@@ -412,6 +424,7 @@ bool answer(Assembler& a, DeferredBranch* b) {
     if (change && branch_grow(a, b, change)) {
         changed = true;
         a.relax.last_changed = b;
+        if (!b->fill) settleFills(a, b);
     } else if (change) {
         // Refused: the branch keeps its size for good, and pass 2
         // reports the target it cannot reach, and why.
@@ -548,9 +561,13 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     }
     branch->grown += change;
     // 3. Labels after the branch move with their run, and their equates
-    // follow them.
+    // follow them. At the place of a fill, those defined after it are after
+    // it.
+    bool behind = branch->fill && !branch->labels_before;
     for (AsmSymbol* l = s->labels; l; l = l->next_label) {
-        if (l->value.u <= branch->location) continue;
+        bool after = l->value.u > branch->location || (behind && l->value.u == branch->location);
+        if (l == branch->labels_before) behind = true;
+        if (!after) continue;
         int32_t delta;
         if (!movement(l->piece, change, delta)) continue;
         l->value.u += uint32_t(delta);
@@ -559,9 +576,13 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     // Without runs every later label moved alike; runs that absorb or stop
     // the change can reorder labels.
     if (s->pieces) keepLabelsSorted(s);
-    // 4. So do the later branches of the section.
+    // 4. So do the later branches of the section (at a fill's place, those
+    // recorded after it).
+    behind = false;
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
-        if (b == branch || b->section != s || b->location <= branch->location) continue;
+        bool after = b->location > branch->location || (behind && b->location == branch->location);
+        if (b == branch) behind = branch->fill != 0;
+        if (b == branch || b->section != s || !after) continue;
         int32_t delta;
         if (movement(b->piece, change, delta)) b->location += uint32_t(delta);
     }
@@ -579,7 +600,8 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
         }
     } else {
         s->highest += uint32_t(change);
-        if (s->location > branch->location) s->location += uint32_t(change);
+        if (s->location > branch->location || (branch->fill && s->location == branch->location))
+            s->location += uint32_t(change);
     }
     // 6.
     if (s->size) s->size += uint32_t(change);

@@ -511,6 +511,7 @@ void location_fill(Assembler& a, uint32_t units) {
     b->piece = s->piece;
     b->fill = units;
     b->shortest = uint16_t(s->location - start);
+    b->labels_before = s->labels_tail;
 }
 
 uint32_t statement_location(Assembler& a) {

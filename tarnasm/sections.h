@@ -291,6 +291,10 @@ struct DeferredBranch {
     // something before it grows, the fill takes what keeps what follows it
     // on that multiple.
     uint32_t fill;
+    // A fill's section's last label when the fill was recorded: at the
+    // fill's place, the labels up to it stand before the fill, those after
+    // it behind (an empty fill that grows takes the latter along).
+    AsmSymbol* labels_before;
 };
 // Records a branch at the current location (pass 1).
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
