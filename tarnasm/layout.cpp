@@ -395,6 +395,7 @@ namespace {
 // turn: a branch answered before a fill's turn would otherwise see what
 // follows the fill where it will not stay, and grow for nothing.
 void settleFills(Assembler& a, const DeferredBranch* grown) {
+    if (!grown->section || !grown->section->fills) return;
     for (DeferredBranch* f = grown->all_next; f; f = f->all_next) {
         if (!f->fill || f->section != grown->section || f->location <= grown->location || f->closed) continue;
         if (int32_t change = fillChange(f)) branch_grow(a, f, change);

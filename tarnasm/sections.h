@@ -179,6 +179,7 @@ struct AsmSection {
     // Pass 1: branches deferred in this section so far. While there are
     // none, nothing before the location can still move.
     uint32_t deferred_branches;
+    uint32_t fills;  // pass 1: the fills recorded in this section (see location_fill)
     // Between the passes: the log of the relaxation when it moves the
     // section lazily, else none.
     LazySection* lazy;
