@@ -158,35 +158,103 @@ SectionPiece* ownPiece(AsmSection* s, const DeferredBranch* branch) {
     return holding;
 }
 
-// Lazy moves (see LazySection): the growth logged before a place, from
-// the growths of the records that stood before it when the round began.
-int64_t lazyShift(const LazySection& z, uint32_t place) {
-    size_t i = size_t(std::lower_bound(z.places.begin(), z.places.end(), place) - z.places.begin());
+// Lazy moves (see LazySection).
+
+// The least multiple of `multiple` not below `value` (either sign).
+int64_t ceilTo(int64_t value, int64_t multiple) {
+    int64_t q = value / multiple;
+    if (q * multiple < value) ++q;
+    return q * multiple;
+}
+
+// `first`, then `then`.
+AlignedMove compose(const AlignedMove& first, const AlignedMove& then) {
+    int64_t m = first.d + then.c;
+    if (then.align <= first.align) return {first.align, first.c, ceilTo(m, then.align) + then.d};
+    return {then.align, first.c + ceilTo(m, first.align), then.d};
+}
+
+int64_t moveOf(const AlignedMove& f, int64_t x) { return ceilTo(x + f.c, f.align) + f.d; }
+
+// The growth logged this round by the records before the i-th.
+int64_t grownBefore(const LazySection& z, size_t i) {
     int64_t sum = 0;
     for (; i > 0; i &= i - 1) sum += z.grown[i];
     return sum;
 }
 
-// Whether every growth in the section moves all that lies after the branch
-// alike: the runs follow each other unaligned and unfixed in the order
-// they were opened, every record is a branch inside its own run, and the
-// records stand in the order of their places.
+// How far the start of a segment moved this round.
+int64_t segmentShift(const LazySection& z, uint32_t segment) {
+    if (segment == 0) return 0;
+    AlignedMove left, right;
+    for (size_t l = z.run_leaves, r = segment + z.run_leaves; l < r; l /= 2, r /= 2) {
+        if (l & 1) left = compose(left, z.moves[l++]);
+        if (r & 1) right = compose(z.moves[--r], right);
+    }
+    return moveOf(compose(left, right), 0);
+}
+
+// The growth logged in a segment this round.
+int64_t segmentGrowth(const LazySection& z, uint32_t segment) {
+    return grownBefore(z, z.first[segment + 1]) - grownBefore(z, z.first[segment]);
+}
+
+// How far a place of a segment moved this round: its segment's start, and
+// the growths before it in the segment. `starts` gives the segments' moves
+// worked out already.
+int64_t lazyShift(const LazySection& z, uint32_t segment, uint32_t place, const std::vector<int64_t>* starts = nullptr) {
+    size_t i = size_t(std::lower_bound(z.places.begin(), z.places.end(), place) - z.places.begin());
+    size_t from = z.first[segment];
+    int64_t within = i > from ? grownBefore(z, i) - grownBefore(z, from) : 0;
+    if (z.aligned.empty()) return within;
+    return (starts ? (*starts)[segment] : segmentShift(z, segment)) + within;
+}
+
+// The segment of a label: its run's, or by its place.
+uint32_t labelSegment(const LazySection& z, const AsmSymbol* label) {
+    if (z.aligned.empty()) return 0;
+    if (label->piece) return label->piece->segment;
+    return uint32_t(std::upper_bound(z.starts.begin(), z.starts.end(), label->value.u) - z.starts.begin());
+}
+
+// The run that holds a record, as ownPiece finds it (without walking the
+// runs before it where it lies in the run it was emitted in).
+const SectionPiece* recordPiece(AsmSection* s, const DeferredBranch* b) {
+    const SectionPiece* p = b->piece;
+    if (p && p->start <= b->location && uint64_t(b->location) < uint64_t(p->start) + p->length) return p;
+    return ownPiece(s, b);
+}
+
+// Whether the section can be moved lazily: the runs follow each other
+// unfixed in the order they were opened, an aligned one (to a power of
+// two) less than its multiple after the one before it, every record is a
+// branch inside its own run, and the records stand in the order of their
+// places.
 bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
     const SectionPiece* before = nullptr;
     for (const SectionPiece* p = s->pieces; p; before = p, p = p->next) {
-        if (p->alignment || (p->flags & PIECE_FIXED) || p->opened_before != before) return false;
-        if (before && p->start < uint64_t(before->start) + before->length) return false;
+        if ((p->flags & PIECE_FIXED) || p->opened_before != before) return false;
+        if (!before) continue;
+        uint64_t beforeEnd = uint64_t(before->start) + before->length;
+        if (p->start < beforeEnd) return false;
+        if (p->alignment && ((p->alignment & (p->alignment - 1)) || p->start - beforeEnd >= p->alignment))
+            return false;
     }
     uint32_t last = 0;
     for (const DeferredBranch* b : branches) {
         if (b->fill || b->location < last) return false;
         last = b->location;
         if (!s->pieces) continue;
-        const SectionPiece* own = ownPiece(s, b);
+        const SectionPiece* own = recordPiece(s, b);
         if (!own || b->location < own->start || uint64_t(b->location) >= uint64_t(own->start) + own->length)
             return false;
     }
     return true;
+}
+
+// The moves over the aligned runs again from their leaves up.
+void composeMoves(LazySection& z, size_t node) {
+    for (node /= 2; node >= 1; node /= 2) z.moves[node] = compose(z.moves[2 * node], z.moves[2 * node + 1]);
 }
 
 // Starts a round: the places of now are those the log counts from.
@@ -201,6 +269,18 @@ void lazyRoundBegin(LazySection& z) {
     }
     z.grown.assign(n + 1, 0);
     z.logged = false;
+    // Each aligned run from where it stands now, with no growth yet.
+    z.moves.assign(2 * z.run_leaves, AlignedMove{});
+    for (size_t k = 0; k < z.aligned.size(); ++k) {
+        const SectionPiece* q = z.aligned[k];
+        const SectionPiece* before = q->opened_before;
+        z.starts[k] = q->start;
+        z.gaps[k] = int64_t(q->start) - (int64_t(before->start) + before->length);
+        z.moves[z.run_leaves + k] = AlignedMove{int64_t(q->alignment), -z.gaps[k], 0};
+    }
+    for (size_t node = z.run_leaves - 1; node >= 1; --node)
+        z.moves[node] = compose(z.moves[2 * node], z.moves[2 * node + 1]);
+    for (auto& node : z.run_watch) node.clear();
     for (auto& node : z.watch) node.clear();
     z.now.clear();
     z.later.clear();
@@ -257,7 +337,34 @@ void lazyBegin(Assembler& a) {
         if (followed.count(s) || !movesAlike(s, branches)) continue;
         LazySection& z = a.relax.lazy[s];
         z.branches = std::move(branches);
-        for (size_t i = 0; i < z.branches.size(); ++i) z.branches[i]->lazy_index = uint32_t(i);
+        // The segments: each aligned run but the first begins one.
+        uint32_t segment = 0;
+        for (SectionPiece* p = s->pieces; p; p = p->next) {
+            if (p->alignment && p != s->pieces) {
+                z.aligned.push_back(p);
+                ++segment;
+                uint32_t e = 0;
+                for (; (uint64_t(1) << (e + 1)) <= p->alignment; ++e) {
+                    if (z.wider.size() <= e) z.wider.resize(e + 1);
+                    z.wider[e].push_back(uint32_t(z.aligned.size() - 1));
+                }
+            }
+            p->segment = segment;
+        }
+        z.segments.resize(z.branches.size());
+        z.first.assign(segment + 2, uint32_t(z.branches.size()));
+        for (size_t i = z.branches.size(); i-- > 0;) {
+            DeferredBranch* b = z.branches[i];
+            b->lazy_index = uint32_t(i);
+            const SectionPiece* own = s->pieces ? recordPiece(s, b) : nullptr;
+            z.segments[i] = own ? own->segment : 0;
+            z.first[z.segments[i]] = uint32_t(i);
+        }
+        for (size_t k = segment; k-- > 0;) z.first[k] = std::min(z.first[k], z.first[k + 1]);
+        z.starts.resize(z.aligned.size());
+        z.gaps.resize(z.aligned.size());
+        while (z.run_leaves < z.aligned.size()) z.run_leaves *= 2;
+        z.run_watch.resize(2 * z.run_leaves);
         while (z.leaves < z.branches.size()) z.leaves *= 2;
         z.watch.resize(2 * z.leaves);
         lazyRoundBegin(z);
@@ -271,26 +378,32 @@ void lazyBegin(Assembler& a) {
 // would have (step 3 to 6 of a growth), and starts the log again.
 void lazyApply(Assembler& a, AsmSection* s, LazySection& z) {
     if (!z.logged) return;
-    int64_t total = 0;
-    for (size_t i = z.grown.size() - 1; i > 0; i &= i - 1) total += z.grown[i];
+    int64_t total = grownBefore(z, z.grown.size() - 1);
+    // Where each segment starts now, one after the other.
+    std::vector<int64_t> starts(z.aligned.size() + 1, 0);
+    for (size_t k = 0; k < z.aligned.size(); ++k)
+        starts[k + 1] = moveOf(z.moves[z.run_leaves + k], starts[k]);
     std::vector<std::pair<AsmSymbol*, int32_t>> followed;  // moved labels that equates depend on
     for (AsmSymbol* l = s->labels; l; l = l->next_label) {
-        auto delta = int32_t(lazyShift(z, l->value.u));
+        auto delta = int32_t(lazyShift(z, labelSegment(z, l), l->value.u, &starts));
         l->value.u += uint32_t(delta);
         if (delta && a.relax.dependents.count(l)) followed.emplace_back(l, delta);
     }
-    for (DeferredBranch* b : z.branches) b->location = b->round_location + uint32_t(lazyShift(z, b->round_location));
+    for (size_t i = 0; i < z.branches.size(); ++i) {
+        DeferredBranch* b = z.branches[i];
+        b->location = b->round_location + uint32_t(lazyShift(z, z.segments[i], b->round_location, &starts));
+    }
     if (s->pieces) {
         for (SectionPiece* p = s->pieces; p; p = p->next) {
             uint32_t end = p->start + p->length;
-            uint32_t start = p->start + uint32_t(lazyShift(z, p->start));
-            p->length = end + uint32_t(lazyShift(z, end)) - start;
+            uint32_t start = p->start + uint32_t(lazyShift(z, p->segment, p->start, &starts));
+            p->length = end + uint32_t(lazyShift(z, p->segment, end, &starts)) - start;
             p->start = start;
             if (start + p->length > s->highest) s->highest = start + p->length;
         }
     } else {
         s->highest += uint32_t(total);
-        s->location += uint32_t(lazyShift(z, s->location));
+        s->location += uint32_t(lazyShift(z, 0, s->location));
     }
     if (s->size) s->size += uint32_t(total);
     lazyRoundBegin(z);
@@ -298,27 +411,35 @@ void lazyApply(Assembler& a, AsmSection* s, LazySection& z) {
     for (auto [label, delta] : followed) moveDependents(a, label, delta);
 }
 
+using WatchTree = std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>>;
+
+// Lists a record over the leaves [first, end) of a watch tree.
+void watchOver(WatchTree& watch, size_t leaves, DeferredBranch* b, size_t first, size_t end) {
+    for (size_t l = first + leaves, r = end + leaves; l < r; l /= 2, r /= 2) {
+        if (l & 1) watch[l++].emplace_back(b, b->answers);
+        if (r & 1) watch[--r].emplace_back(b, b->answers);
+    }
+}
+
 // Lists a record under the records whose growth would change its
 // distance: those from the lowest to the highest place of itself and the
-// labels its target read (its own growth among them).
+// labels its target read (its own growth among them); and under the
+// aligned runs between the lowest and highest segment of them.
 void lazyWatch(LazySection& z, DeferredBranch* b, const RelaxReads& reads) {
     uint32_t low = std::min(reads.low, b->round_location);
     uint32_t high = std::max(reads.high, b->round_location);
     size_t first = size_t(std::lower_bound(z.places.begin(), z.places.end(), low) - z.places.begin());
     size_t end = size_t(std::upper_bound(z.places.begin(), z.places.end(), high) - z.places.begin());
-    for (size_t l = first + z.leaves, r = end + z.leaves; l < r; l /= 2, r /= 2) {
-        if (l & 1) z.watch[l++].emplace_back(b, b->answers);
-        if (r & 1) z.watch[--r].emplace_back(b, b->answers);
-    }
+    watchOver(z.watch, z.leaves, b, first, end);
+    uint32_t own = z.segments[b->lazy_index];
+    uint32_t lowSegment = std::min(reads.low_segment, own), highSegment = std::max(reads.high_segment, own);
+    if (lowSegment < highSegment) watchOver(z.run_watch, z.run_leaves, b, lowSegment, highSegment);
 }
 
-// Logs a growth of the record at `index` and queues again every record
-// listed over it whose answer was its latest.
-void lazyLog(LazySection& z, uint32_t index, int32_t change) {
-    for (size_t i = size_t(index) + 1; i < z.grown.size(); i += i & (0 - i)) z.grown[i] += change;
-    z.logged = true;
-    for (size_t node = index + z.leaves; node >= 1; node /= 2) {
-        for (auto& [b, answers] : z.watch[node]) {
+// Queues again every record listed over a leaf whose answer was its latest.
+void requeue(LazySection& z, WatchTree& watch, size_t leaves, size_t leaf) {
+    for (size_t node = leaf + leaves; node >= 1; node /= 2) {
+        for (auto& [b, answers] : watch[node]) {
             if (b->answers != answers || b->closed || b->queued) continue;
             b->queued = true;
             if (z.sweeping && b->lazy_index > z.sweep_at) {
@@ -328,8 +449,46 @@ void lazyLog(LazySection& z, uint32_t index, int32_t change) {
                 z.later.push_back(b->lazy_index);
             }
         }
-        z.watch[node].clear();
+        watch[node].clear();
     }
+}
+
+// Queues again the records listed over each aligned run that a growth in
+// a segment moves by another amount than what ends before it. A change
+// that is a multiple of a run's alignment passes it alike; one that is not
+// comes out of it a multiple, so only runs each aligned wider than the one
+// before can move it unevenly.
+void requeueUneven(LazySection& z, uint32_t segment, int64_t change) {
+    size_t k = segment;  // the run that begins segment k + 1
+    while (change > 0) {
+        int e = __builtin_ctzll(uint64_t(change));
+        if (size_t(e) >= z.wider.size()) return;
+        const std::vector<uint32_t>& runs = z.wider[size_t(e)];
+        auto it = std::lower_bound(runs.begin(), runs.end(), uint32_t(k));
+        if (it == runs.end()) return;
+        k = *it;
+        // Where what ends before the run stood before this growth.
+        int64_t y = segmentShift(z, uint32_t(k)) + segmentGrowth(z, uint32_t(k)) - z.gaps[k];
+        auto align = int64_t(z.aligned[k]->alignment);
+        change = ceilTo(y + change, align) - ceilTo(y, align);
+        requeue(z, z.run_watch, z.run_leaves, k);
+        ++k;
+    }
+}
+
+// Logs a growth of the record at `index` and queues again every record
+// whose distance it may change.
+void lazyLog(LazySection& z, uint32_t index, int32_t change) {
+    uint32_t segment = z.segments[index];
+    if (segment < z.aligned.size()) {
+        requeueUneven(z, segment, change);
+        size_t leaf = z.run_leaves + segment;
+        z.moves[leaf].c += change;
+        composeMoves(z, leaf);
+    }
+    for (size_t i = size_t(index) + 1; i < z.grown.size(); i += i & (0 - i)) z.grown[i] += change;
+    z.logged = true;
+    requeue(z, z.watch, z.leaves, index);
 }
 
 void lazyEnd(Assembler& a) {
@@ -344,7 +503,8 @@ void lazyEnd(Assembler& a) {
 // its target names are read through relax_label_value).
 void lazyRefresh(DeferredBranch* b) {
     LazySection* z = b->section ? b->section->lazy : nullptr;
-    if (z && z->logged) b->location = b->round_location + uint32_t(lazyShift(*z, b->round_location));
+    if (z && z->logged)
+        b->location = b->round_location + uint32_t(lazyShift(*z, z->segments[b->lazy_index], b->round_location));
 }
 
 }  // namespace
@@ -357,17 +517,20 @@ uint32_t relax_label_value(Assembler& a, const AsmSymbol* label) {
     const LazySection* z = label->section ? label->section->lazy : nullptr;
     bool moving = z && (label->flags & SYM_LABEL);
     RelaxReads& reads = a.relax.reads;
+    uint32_t segment = moving ? labelSegment(*z, label) : 0;
     if (reads.active && label->section) {
         if (moving && label->section == reads.section) {
             reads.low = reads.labels ? std::min(reads.low, label->value.u) : label->value.u;
             reads.high = reads.labels ? std::max(reads.high, label->value.u) : label->value.u;
+            reads.low_segment = reads.labels ? std::min(reads.low_segment, segment) : segment;
+            reads.high_segment = reads.labels ? std::max(reads.high_segment, segment) : segment;
             reads.labels = true;
         } else {
             reads.other = true;
         }
     }
     if (!moving || !z->logged) return label->value.u;
-    return label->value.u + uint32_t(lazyShift(*z, label->value.u));
+    return label->value.u + uint32_t(lazyShift(*z, segment, label->value.u));
 }
 
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {

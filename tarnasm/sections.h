@@ -97,6 +97,7 @@ struct SectionPiece {
     uint32_t length;     // in units
     uint32_t alignment;  // in units, 0 = none
     int32_t shift;       // relaxation scratch
+    uint32_t segment;    // relaxation scratch of a section moved lazily (see LazySection)
     uint32_t flags;
     // Pass 1: the order in which pieces of equal start were listed (the
     // later one after the earlier).
@@ -458,33 +459,68 @@ struct BranchOutcome {
     bool operator<(const BranchOutcome& o) const;
 };
 
-// A section whose labels, branches and runs the relaxation moves lazily.
-// There every growth moves everything after the branch by the same amount
-// (its runs are unaligned, none is placed by `.org`, they lie in the order
-// the source opened them, and it holds no fill), so a round logs each
-// growth instead of walking the section, works out a place from the log
-// when the round reads it (relax_label_value), and moves everything once
-// at the round's end.
+// How far the start of an aligned run moves when what ends before it moves
+// x units: ceil(x + c, align) + d, ceil(v, a) the least multiple of a not
+// below v. With alignments that are powers of two, one run after another
+// composes into the same form.
+struct AlignedMove {
+    int64_t align = 1;
+    int64_t c = 0;
+    int64_t d = 0;
+};
+
+// A section whose labels, branches and runs the relaxation moves lazily:
+// its runs lie in the order the source opened them, none is placed by
+// `.org`, an aligned one (to a power of two) starts at the first multiple
+// after the end of the one before it, and it holds no fill. Its aligned
+// runs cut it into segments; within one, every growth moves everything
+// after the branch by the same amount, and the start of each aligned run
+// moves as its AlignedMove of where the segment before it ends. So a
+// round logs each growth instead of walking the section, works out a place
+// from the log when the round reads it (relax_label_value: the growths
+// before it in its segment, plus its segment's start from the moves
+// composed over the segments before), and moves everything once at the
+// round's end.
 //
 // A growth changes the distance of exactly the branches that stand on one
-// side of it with their targets on the other. Each answer of a record whose
-// target reads only labels of its own section lists the record under the
-// records between its place and those labels; a growth takes the records
-// listed over it and answers them again in the same round, in sweeps in the
-// order of their places (one that stands after the sweep's place in this
-// sweep, the others in the next). So a growth that pushes the branch before
-// it out of reach, and that one the one before it, settles in one round
-// instead of one round per branch.
+// side of it with their targets on the other, and of those on the two
+// sides of an aligned run that a growth before them moves by another
+// amount than what ends before it. Each answer of a record whose target
+// reads only labels of its own section lists the record under the records
+// between its place and those labels, and under the aligned runs between
+// them; a growth takes the records listed over it, and over each aligned
+// run it moves unevenly, and answers them again in the same round, in
+// sweeps in the order of their places (one that stands after the sweep's
+// place in this sweep, the others in the next): the order in which rounds
+// over every record would answer them. So a growth that pushes the branch
+// before it out of reach, and that one the one before it, settles in one
+// round instead of one round per branch.
 struct LazySection {
     std::vector<DeferredBranch*> branches;  // every record of the section, by place
     std::vector<uint32_t> places;           // where each stood when the round began (rising)
+    std::vector<uint32_t> segments;         // the segment of each
     std::vector<int64_t> grown;             // the growths logged this round (a Fenwick tree by record)
     bool logged = false;                    // a growth was logged this round
-    // The watch list: a segment tree over the records (leaves of them at
-    // the bottom), each node listing the records, with their answer counts,
-    // whose range of records covers the node's whole range.
+    // The aligned runs, the k-th beginning segment k + 1; the first record
+    // of each segment (one more, the record count, at the end); where each
+    // run started when the round began, and its gap after the run before.
+    std::vector<SectionPiece*> aligned;
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> starts;
+    std::vector<int64_t> gaps;
+    // The moves over the aligned runs with this round's growths: a segment
+    // tree (leaves at the bottom, one per run) of their compositions.
+    size_t run_leaves = 1;
+    std::vector<AlignedMove> moves;
+    // The runs whose alignment exceeds 2^e, by e (the next one that can
+    // move unevenly a change that is a multiple of 2^e).
+    std::vector<std::vector<uint32_t>> wider;
+    // The watch lists: segment trees over the records and over the aligned
+    // runs (leaves at the bottom), each node listing the records, with their
+    // answer counts, whose range covers the node's whole range.
     size_t leaves = 1;
     std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>> watch;
+    std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>> run_watch;
     // Records to answer again: in the running sweep (after the place being
     // answered) and in the next.
     std::vector<uint32_t> now;  // a heap, least place first
@@ -494,11 +530,12 @@ struct LazySection {
 };
 
 // What the evaluation of a record's target in a section moved lazily
-// read: the lowest and highest places of the labels of its own section,
-// and whether it read anything else whose place may move.
+// read: the lowest and highest places and segments of the labels of its
+// own section, and whether it read anything else whose place may move.
 struct RelaxReads {
     const AsmSection* section = nullptr;
     uint32_t low = 0, high = 0;
+    uint32_t low_segment = 0, high_segment = 0;
     bool labels = false;
     bool other = false;
     bool active = false;

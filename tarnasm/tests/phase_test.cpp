@@ -397,9 +397,9 @@ TEST(PassAgreement, AnEmptyFillThatGrowsTakesWhatFollowsIt) {
 // jumps go to equates of their labels (some plus a constant equate of zero),
 // in another third to their labels plus an equate of zero that depends on a
 // label itself. The second half of the programs also aligns among the
-// jumps (".align n", which leaves a gap, and ".align" alone, which fills
-// with zeros to the next 128) and places code forward with ".org" (far
-// enough that no growth runs into it).
+// jumps (".align n", which leaves a gap, and in every other program
+// ".align" alone, which fills with zeros to the next 128) and places code
+// forward with ".org" (far enough that no growth runs into it).
 TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
     struct Statement {
         int kind;  // 0 a jump, 1 data, 2 reserved space, 3 .align n, 4 .align (a fill), 5 .org
@@ -473,6 +473,12 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
         // Some jumps over nearly 32K, which growths push past the Z380's
         // 16 bits.
         if (program % 4 == 3) statements[size_t(below(count))] = Statement{2, 0, 0x18, {}, 32400 + below(400)};
+        // Fills in every other program only: the others align alone.
+        if (program % 2) {
+            for (Statement& st : statements) {
+                if (st.kind == 4) st = Statement{3, 0, 0x18, {}, 4};
+            }
+        }
         // Where each statement starts with the jumps of these sizes.
         auto layout = [&](const std::vector<int>& sizes) {
             std::vector<uint32_t> at(size_t(count) + 1, 0);
