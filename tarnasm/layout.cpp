@@ -213,17 +213,25 @@ int64_t lazyShift(const LazySection& z, uint32_t segment, uint32_t place, const 
 // The segment of a label: its run's, or by its place.
 uint32_t labelSegment(const LazySection& z, const AsmSymbol* label) {
     if (z.aligned.empty()) return 0;
+    if (!z.label_segments.empty()) {
+        auto it = z.label_segments.find(label);
+        if (it != z.label_segments.end()) return it->second;
+    }
     if (label->piece) return label->piece->segment;
     return uint32_t(std::upper_bound(z.starts.begin(), z.starts.end(), label->value.u) - z.starts.begin());
 }
 
 // The run that holds a record, as ownPiece finds it (without walking the
-// runs before it where it lies in the run it was emitted in).
-const SectionPiece* recordPiece(AsmSection* s, const DeferredBranch* b) {
-    const SectionPiece* p = b->piece;
-    if (p && p->start <= b->location && uint64_t(b->location) < uint64_t(p->start) + p->length) return p;
+// runs before it where it lies in the run it was emitted in); an empty fill
+// may stand at its run's end.
+SectionPiece* recordPiece(AsmSection* s, const DeferredBranch* b) {
+    SectionPiece* p = b->piece;
+    uint64_t end = p ? uint64_t(p->start) + p->length : 0;
+    if (p && p->start <= b->location && (b->location < end || (b->fill && b->location == end))) return p;
     return ownPiece(s, b);
 }
+
+bool powerOfTwo(uint32_t n) { return n && !(n & (n - 1)); }
 
 // Whether the section can be moved lazily: the runs follow each other
 // unfixed in the order they were opened, an aligned one (to a power of
@@ -237,17 +245,18 @@ bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
         if (!before) continue;
         uint64_t beforeEnd = uint64_t(before->start) + before->length;
         if (p->start < beforeEnd) return false;
-        if (p->alignment && ((p->alignment & (p->alignment - 1)) || p->start - beforeEnd >= p->alignment))
-            return false;
+        if (p->alignment && (!powerOfTwo(p->alignment) || p->start - beforeEnd >= p->alignment)) return false;
     }
     uint32_t last = 0;
     for (const DeferredBranch* b : branches) {
-        if (b->fill || b->location < last) return false;
+        if (b->location < last) return false;
+        if (b->fill && (!powerOfTwo(b->fill) || uint64_t(b->location) + b->shortest + b->grown > kLocationLimit))
+            return false;
         last = b->location;
         if (!s->pieces) continue;
         const SectionPiece* own = recordPiece(s, b);
-        if (!own || b->location < own->start || uint64_t(b->location) >= uint64_t(own->start) + own->length)
-            return false;
+        uint64_t end = own ? uint64_t(own->start) + own->length : 0;
+        if (!own || b->location < own->start || b->location > end || (b->location == end && !b->fill)) return false;
     }
     return true;
 }
@@ -272,11 +281,16 @@ void lazyRoundBegin(LazySection& z) {
     // Each aligned run from where it stands now, with no growth yet.
     z.moves.assign(2 * z.run_leaves, AlignedMove{});
     for (size_t k = 0; k < z.aligned.size(); ++k) {
-        const SectionPiece* q = z.aligned[k];
-        const SectionPiece* before = q->opened_before;
-        z.starts[k] = q->start;
-        z.gaps[k] = int64_t(q->start) - (int64_t(before->start) + before->length);
-        z.moves[z.run_leaves + k] = AlignedMove{int64_t(q->alignment), -z.gaps[k], 0};
+        if (const SectionPiece* q = z.aligned[k]) {
+            const SectionPiece* before = q->opened_before;
+            z.starts[k] = q->start;
+            z.gaps[k] = int64_t(q->start) - (int64_t(before->start) + before->length);
+        } else {
+            const DeferredBranch* f = z.fills[k];
+            z.gaps[k] = int64_t(f->shortest) + f->grown;
+            z.starts[k] = f->location + uint32_t(z.gaps[k]);
+        }
+        z.moves[z.run_leaves + k] = AlignedMove{z.aligns[k], -z.gaps[k], 0};
     }
     for (size_t node = z.run_leaves - 1; node >= 1; --node)
         z.moves[node] = compose(z.moves[2 * node], z.moves[2 * node + 1]);
@@ -309,6 +323,86 @@ bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n) {
     }
 }
 
+// Cuts a section moved lazily into segments: each aligned run but the
+// first begins one, and so does what follows each fill.
+void lazySegments(AsmSection* s, LazySection& z) {
+    auto boundary = [&](SectionPiece* run, DeferredBranch* fill, uint32_t align) {
+        z.aligned.push_back(run);
+        z.fills.push_back(fill);
+        z.aligns.push_back(align);
+        for (uint32_t e = 0; (uint64_t(1) << (e + 1)) <= align; ++e) {
+            if (z.wider.size() <= e) z.wider.resize(e + 1);
+            z.wider[e].push_back(uint32_t(z.aligned.size() - 1));
+        }
+    };
+    // The records by run (all in none without runs), and the fills of each.
+    size_t n = z.branches.size();
+    std::vector<SectionPiece*> own(n, nullptr);
+    std::unordered_map<const SectionPiece*, std::vector<DeferredBranch*>> fillsOf;
+    for (size_t i = 0; i < n; ++i) {
+        DeferredBranch* b = z.branches[i];
+        b->lazy_index = uint32_t(i);
+        if (s->pieces) own[i] = recordPiece(s, b);
+        if (b->fill) fillsOf[own[i]].push_back(b);
+    }
+    // Runs and their fills in the order of their places.
+    uint32_t segment = 0;
+    auto fillsIn = [&](SectionPiece* p) {
+        auto it = fillsOf.find(p);
+        if (it == fillsOf.end()) return;
+        for (DeferredBranch* f : it->second) {
+            boundary(nullptr, f, f->fill);
+            ++segment;
+        }
+    };
+    for (SectionPiece* p = s->pieces; p; p = p->next) {
+        if (p->alignment && p != s->pieces) {
+            boundary(p, nullptr, p->alignment);
+            ++segment;
+        }
+        p->segment = segment;
+        fillsIn(p);
+        p->segment_end = segment;
+    }
+    if (!s->pieces) fillsIn(nullptr);
+    // Each record in the segment of its run's start and the fills before it
+    // there (a fill in the one it ends).
+    z.segments.resize(n);
+    z.first.assign(segment + 2, uint32_t(n));
+    uint32_t current = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (own[i]) current = std::max(current, own[i]->segment);
+        z.segments[i] = current;
+        if (z.branches[i]->fill) ++current;
+    }
+    for (size_t i = n; i-- > 0;) z.first[z.segments[i]] = uint32_t(i);
+    for (size_t k = segment; k-- > 0;) z.first[k] = std::min(z.first[k], z.first[k + 1]);
+    if (fillsOf.empty()) return;
+    // The labels likewise: a label after a fill's place is behind it, and
+    // one at its place when defined after it (after the label that was the
+    // section's last when the fill was recorded).
+    std::unordered_map<const AsmSymbol*, std::vector<DeferredBranch*>> marks;
+    std::unordered_set<const DeferredBranch*> passed;
+    for (const auto& [run, fills] : fillsOf) {
+        for (DeferredBranch* f : fills) {
+            if (f->labels_before) marks[f->labels_before].push_back(f);
+            else passed.insert(f);
+        }
+    }
+    for (AsmSymbol* l = s->labels; l; l = l->next_label) {
+        auto it = fillsOf.find(l->piece);
+        uint32_t at = l->piece ? l->piece->segment : 0;
+        if (it != fillsOf.end()) {
+            for (const DeferredBranch* f : it->second) {
+                if (f->location < l->value.u || (f->location == l->value.u && passed.count(f))) ++at;
+            }
+        }
+        z.label_segments[l] = at;
+        auto m = marks.find(l);
+        if (m != marks.end()) passed.insert(m->second.begin(), m->second.end());
+    }
+}
+
 void lazyBegin(Assembler& a) {
     a.relax.lazy.clear();
     // An equate over labels and constants alone is worked out from its
@@ -337,30 +431,7 @@ void lazyBegin(Assembler& a) {
         if (followed.count(s) || !movesAlike(s, branches)) continue;
         LazySection& z = a.relax.lazy[s];
         z.branches = std::move(branches);
-        // The segments: each aligned run but the first begins one.
-        uint32_t segment = 0;
-        for (SectionPiece* p = s->pieces; p; p = p->next) {
-            if (p->alignment && p != s->pieces) {
-                z.aligned.push_back(p);
-                ++segment;
-                uint32_t e = 0;
-                for (; (uint64_t(1) << (e + 1)) <= p->alignment; ++e) {
-                    if (z.wider.size() <= e) z.wider.resize(e + 1);
-                    z.wider[e].push_back(uint32_t(z.aligned.size() - 1));
-                }
-            }
-            p->segment = segment;
-        }
-        z.segments.resize(z.branches.size());
-        z.first.assign(segment + 2, uint32_t(z.branches.size()));
-        for (size_t i = z.branches.size(); i-- > 0;) {
-            DeferredBranch* b = z.branches[i];
-            b->lazy_index = uint32_t(i);
-            const SectionPiece* own = s->pieces ? recordPiece(s, b) : nullptr;
-            z.segments[i] = own ? own->segment : 0;
-            z.first[z.segments[i]] = uint32_t(i);
-        }
-        for (size_t k = segment; k-- > 0;) z.first[k] = std::min(z.first[k], z.first[k + 1]);
+        lazySegments(s, z);
         z.starts.resize(z.aligned.size());
         z.gaps.resize(z.aligned.size());
         while (z.run_leaves < z.aligned.size()) z.run_leaves *= 2;
@@ -379,10 +450,17 @@ void lazyBegin(Assembler& a) {
 void lazyApply(Assembler& a, AsmSection* s, LazySection& z) {
     if (!z.logged) return;
     int64_t total = grownBefore(z, z.grown.size() - 1);
-    // Where each segment starts now, one after the other.
+    // Where each segment starts now, one after the other; each fill takes
+    // what its segment's end leaves up to the next.
     std::vector<int64_t> starts(z.aligned.size() + 1, 0);
-    for (size_t k = 0; k < z.aligned.size(); ++k)
+    for (size_t k = 0; k < z.aligned.size(); ++k) {
         starts[k + 1] = moveOf(z.moves[z.run_leaves + k], starts[k]);
+        if (DeferredBranch* f = z.fills[k]) {
+            int64_t change = starts[k + 1] - lazyShift(z, uint32_t(k), f->round_location, &starts);
+            f->grown += int32_t(change);
+            total += change;
+        }
+    }
     std::vector<std::pair<AsmSymbol*, int32_t>> followed;  // moved labels that equates depend on
     for (AsmSymbol* l = s->labels; l; l = l->next_label) {
         auto delta = int32_t(lazyShift(z, labelSegment(z, l), l->value.u, &starts));
@@ -397,13 +475,14 @@ void lazyApply(Assembler& a, AsmSection* s, LazySection& z) {
         for (SectionPiece* p = s->pieces; p; p = p->next) {
             uint32_t end = p->start + p->length;
             uint32_t start = p->start + uint32_t(lazyShift(z, p->segment, p->start, &starts));
-            p->length = end + uint32_t(lazyShift(z, p->segment, end, &starts)) - start;
+            p->length = end + uint32_t(lazyShift(z, p->segment_end, end, &starts)) - start;
             p->start = start;
             if (start + p->length > s->highest) s->highest = start + p->length;
         }
     } else {
-        s->highest += uint32_t(total);
-        s->location += uint32_t(lazyShift(z, 0, s->location));
+        auto last = uint32_t(z.aligned.size());
+        s->highest += uint32_t(lazyShift(z, last, s->highest, &starts));
+        s->location += uint32_t(lazyShift(z, last, s->location, &starts));
     }
     if (s->size) s->size += uint32_t(total);
     lazyRoundBegin(z);
@@ -469,7 +548,7 @@ void requeueUneven(LazySection& z, uint32_t segment, int64_t change) {
         k = *it;
         // Where what ends before the run stood before this growth.
         int64_t y = segmentShift(z, uint32_t(k)) + segmentGrowth(z, uint32_t(k)) - z.gaps[k];
-        auto align = int64_t(z.aligned[k]->alignment);
+        int64_t align = z.aligns[k];
         change = ceilTo(y + change, align) - ceilTo(y, align);
         requeue(z, z.run_watch, z.run_leaves, k);
         ++k;
@@ -572,6 +651,8 @@ bool answer(Assembler& a, DeferredBranch* b) {
     int32_t change = 0;
     lazyRefresh(b);
     LazySection* z = b->section ? b->section->lazy : nullptr;
+    // A fill follows its section's moves there.
+    if (z && b->fill) return false;
     if (z) {
         a.relax.reads = RelaxReads{};
         a.relax.reads.section = b->section;
@@ -588,7 +669,8 @@ bool answer(Assembler& a, DeferredBranch* b) {
     if (change && branch_grow(a, b, change)) {
         changed = true;
         a.relax.last_changed = b;
-        if (!b->fill) settleFills(a, b);
+        // (A section moved lazily keeps its fills by its moves.)
+        if (!b->fill && b->section && !b->section->lazy) settleFills(a, b);
     } else if (change) {
         // Refused: the branch keeps its size for good, and pass 2
         // reports the target it cannot reach, and why.

@@ -97,7 +97,9 @@ struct SectionPiece {
     uint32_t length;     // in units
     uint32_t alignment;  // in units, 0 = none
     int32_t shift;       // relaxation scratch
-    uint32_t segment;    // relaxation scratch of a section moved lazily (see LazySection)
+    // Relaxation scratch of a section moved lazily (see LazySection): the
+    // segments of its start and of its end (after the fills it holds).
+    uint32_t segment, segment_end;
     uint32_t flags;
     // Pass 1: the order in which pieces of equal start were listed (the
     // later one after the earlier).
@@ -471,11 +473,13 @@ struct AlignedMove {
 
 // A section whose labels, branches and runs the relaxation moves lazily:
 // its runs lie in the order the source opened them, none is placed by
-// `.org`, an aligned one (to a power of two) starts at the first multiple
-// after the end of the one before it, and it holds no fill. Its aligned
-// runs cut it into segments; within one, every growth moves everything
-// after the branch by the same amount, and the start of each aligned run
-// moves as its AlignedMove of where the segment before it ends. So a
+// `.org`, and an aligned one (to a power of two) starts at the first
+// multiple after the end of the one before it, as what follows a fill
+// does. Its aligned runs and fills cut it into segments; within one, every
+// growth moves everything after the branch by the same amount, and the
+// start of each aligned run, or the end of each fill, moves as its
+// AlignedMove of where the segment before it ends (a fill takes what that
+// leaves; it is no record to answer while the section is moved lazily). So a
 // round logs each growth instead of walking the section, works out a place
 // from the log when the round reads it (relax_label_value: the growths
 // before it in its segment, plus its segment's start from the moves
@@ -501,10 +505,14 @@ struct LazySection {
     std::vector<uint32_t> segments;         // the segment of each
     std::vector<int64_t> grown;             // the growths logged this round (a Fenwick tree by record)
     bool logged = false;                    // a growth was logged this round
-    // The aligned runs, the k-th beginning segment k + 1; the first record
-    // of each segment (one more, the record count, at the end); where each
-    // run started when the round began, and its gap after the run before.
+    // The aligned runs and fills, the k-th beginning segment k + 1 (a run
+    // or a fill, the other none), with its alignment; the first record of
+    // each segment (one more, the record count, at the end); where each
+    // begins the next segment when the round began, and its gap after what
+    // ends before it.
     std::vector<SectionPiece*> aligned;
+    std::vector<DeferredBranch*> fills;
+    std::vector<int64_t> aligns;
     std::vector<uint32_t> first;
     std::vector<uint32_t> starts;
     std::vector<int64_t> gaps;
@@ -521,6 +529,9 @@ struct LazySection {
     size_t leaves = 1;
     std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>> watch;
     std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>> run_watch;
+    // With fills: the segment of each label of the section (a label at an
+    // empty fill's place stands on the side where it was defined).
+    std::unordered_map<const AsmSymbol*, uint32_t> label_segments;
     // Records to answer again: in the running sweep (after the place being
     // answered) and in the next.
     std::vector<uint32_t> now;  // a heap, least place first
