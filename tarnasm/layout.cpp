@@ -202,7 +202,8 @@ int64_t segmentGrowth(const LazySection& z, uint32_t segment) {
 // How far a place of a segment moved this round: its segment's start, and
 // the growths before it in the segment. `starts` gives the segments' moves
 // worked out already.
-int64_t lazyShift(const LazySection& z, uint32_t segment, uint32_t place, const std::vector<int64_t>* starts = nullptr) {
+int64_t lazyShift(const LazySection& z, uint32_t segment, uint32_t place,
+                  const std::vector<int64_t>* starts = nullptr) {
     size_t i = size_t(std::lower_bound(z.places.begin(), z.places.end(), place) - z.places.begin());
     size_t from = z.first[segment];
     int64_t within = i > from ? grownBefore(z, i) - grownBefore(z, from) : 0;

@@ -490,7 +490,11 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                 case 0: next = here + uint32_t(sizes[size_t(i)]); break;
                 case 1: next = here + uint32_t(st.bytes.size()); break;
                 case 2: next = here + uint32_t(st.reserved); break;
-                case 3: next = (here + uint32_t(st.reserved) - 1) / uint32_t(st.reserved) * uint32_t(st.reserved); break;
+                case 3: {
+                    auto multiple = uint32_t(st.reserved);
+                    next = (here + multiple - 1) / multiple * multiple;
+                    break;
+                }
                 case 4: next = (here + 127) / 128 * 128; break;
                 default: next = uint32_t(st.reserved); break;
                 }
