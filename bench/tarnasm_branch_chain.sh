@@ -18,6 +18,8 @@
 #  - z380eq (only when PROGRAMS names it): the z380 program with an equate
 #    of the chain's length ("LENGTH .equ T<N-1>-T_first") at its end, which
 #    the relaxation must keep up with every label it reads;
+#  - z380eqeq (only when PROGRAMS names it): the same with an equate that
+#    reads a label and that equate ("ENDS .equ T<N-1>+LENGTH-LENGTH");
 #  - z180align, z380align, z180fill, z380fill (only when PROGRAMS names
 #    them): the z180 and z380 programs with ".align 4" (the peer's
 #    ".balign 4"), or ".align" alone, a fill to the next 128 (".balign
@@ -64,7 +66,7 @@ for program in $programs; do
     case $program in
     z180 | z180align | z180fill) options="-pZ180 -J"; peer_march=z180; adl="0 0" ;;
     ez80) options="-peZ80 -J"; peer_march=ez80+adl; adl="1 1" ;;
-    z380 | z380eq | z380align | z380fill) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
+    z380 | z380eq | z380eqeq | z380align | z380fill) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
     *) echo "unknown program $program" >&2; exit 2 ;;
     esac
     for jumps in $(sizes_of "$@"); do
@@ -97,8 +99,10 @@ ours.append(" .byte 0,0,0")
 gnu.append(" .db 0,0,0")
 for out in (ours, gnu):
     out.append(f"T{n - 1}: ld a,1")
-if sys.argv[5] == "z380eq":
+if sys.argv[5] in ("z380eq", "z380eqeq"):
     ours.append(f"LENGTH .equ T{n - 1}-T_first")
+if sys.argv[5] == "z380eqeq":
+    ours.append(f"ENDS .equ T{n - 1}+LENGTH-LENGTH")
 open(base + ".asm", "w").write("\n".join(ours) + "\n")
 open(base + ".s", "w").write("\n".join(gnu) + "\n")
 PY

@@ -303,15 +303,24 @@ void lazyRoundBegin(LazySection& z) {
 }
 
 // Whether an equate's tree reads nothing but constants, absolute equates
-// that depend on no label, and the labels it depends on (nothing whose
-// value the relaxation does not keep by them).
-bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n) {
+// that depend on no label, equates of that kind themselves, and the labels
+// it depends on (nothing whose value the relaxation does not keep by them,
+// or work out when it is read). `known` holds the equates asked about so
+// far (false while one is being asked about).
+bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n,
+                        std::unordered_map<const AsmSymbol*, bool>& known) {
     if (!n) return equate->tree != nullptr;
     switch (n->op) {
     case OP_CONSTANT: return true;
     case OP_SYMBOL: {
         const AsmSymbol* s = n->value ? n->value->symbol : nullptr;
-        if (s && !(s->flags & SYM_LABEL)) return !s->depends && s->cls == CLASS_ABSOLUTE;
+        if (s && !(s->flags & SYM_LABEL)) {
+            if (!s->depends) return s->cls == CLASS_ABSOLUTE;
+            if (!known.try_emplace(s, false).second) return known[s];
+            bool alone = readsItsLabelsOnly(s, s->tree, known);
+            known[s] = alone;
+            return alone;
+        }
         if (!s) return false;
         for (const SymbolLink* l = equate->depends; l; l = l->next) {
             if (l->symbol == s) return true;
@@ -320,7 +329,7 @@ bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n) {
     }
     case OP_LOCATION:
     case OP_OPERAND_FORM: return false;
-    default: return readsItsLabelsOnly(equate, n->left) && readsItsLabelsOnly(equate, n->right);
+    default: return readsItsLabelsOnly(equate, n->left, known) && readsItsLabelsOnly(equate, n->right, known);
     }
 }
 
@@ -412,9 +421,10 @@ void lazyBegin(Assembler& a) {
     // labels.
     a.relax.read_out.clear();
     std::unordered_set<const AsmSection*> followed;
+    std::unordered_map<const AsmSymbol*, bool> known;
     for (const auto& [label, equates] : a.relax.dependents) {
         for (const AsmSymbol* equate : equates) {
-            if (readsItsLabelsOnly(equate, equate->tree)) a.relax.read_out.insert(equate);
+            if (readsItsLabelsOnly(equate, equate->tree, known)) a.relax.read_out.insert(equate);
             else followed.insert(label->section);
         }
     }
