@@ -251,8 +251,7 @@ bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
     uint32_t last = 0;
     for (const DeferredBranch* b : branches) {
         if (b->location < last) return false;
-        if (b->fill && (!powerOfTwo(b->fill) || uint64_t(b->location) + b->shortest + b->grown > kLocationLimit))
-            return false;
+        if (b->fill && !powerOfTwo(b->fill)) return false;
         last = b->location;
         if (!s->pieces) continue;
         const SectionPiece* own = recordPiece(s, b);
