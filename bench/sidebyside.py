@@ -21,11 +21,13 @@ Used as a module by the scripts (import sidebyside) and from the shell:
                                    lowest address (gaps filled with zeros)
   sidebyside.py coffbin IN OUT     the raw data of a COFF object's sections
                                    (ours or the peer's), sorted by name
-  sidebyside.py samecoff OURS PEER --about TEXT
+  sidebyside.py samecoff OURS PEER --about TEXT [--section NAME]
                                    ends the bench, saying that the two
                                    objects disagree on the bytes of TEXT,
-                                   unless their sections' raw data are the
-                                   same bytes
+                                   unless their sections' raw data (or that
+                                   of the one section NAME, the zeros that
+                                   pad the peer's to its alignment left
+                                   out) are the same bytes
   sidebyside.py samehex OURS PEER --about TEXT
                                    the same for an Intel HEX image and a
                                    binary one (from its lowest address)
@@ -198,9 +200,10 @@ def coff_sections(blob):
     return out
 
 
-def coff_data(blob):
-    """The raw data of a COFF object's sections, in the order of their names."""
-    return b"".join(data for _, data in sorted(coff_sections(blob)))
+def coff_data(blob, only=None):
+    """The raw data of a COFF object's sections, in the order of their names
+    (only the one named `only` when given)."""
+    return b"".join(data for name, data in sorted(coff_sections(blob)) if only in (None, name))
 
 
 def main():
@@ -228,6 +231,9 @@ def main():
         same.add_argument("peer")
         same.add_argument("--about", required=True)
         same.add_argument("--names", default=names)
+        if name == "samecoff":
+            # Only this section (ours adds "$Pad" to code that runs leave gaps in).
+            same.add_argument("--section")
     base = sub.add_parser("samebaseline")
     base.add_argument("output")
     base.add_argument("--ours", required=True)
@@ -262,7 +268,10 @@ def main():
         with open(args.ours, "rb") as a, open(args.peer, "rb") as b:
             ours, peer = a.read(), b.read()
         if args.what == "samecoff":
-            ours, peer = coff_data(ours), coff_data(peer)
+            ours, peer = coff_data(ours, args.section), coff_data(peer, args.section)
+            # The peer pads an aligned section's end to its alignment.
+            if args.section and len(peer) > len(ours) and not peer[len(ours):].strip(b"\0"):
+                peer = peer[:len(ours)]
         else:
             ours = hex_to_binary(ours.decode("latin-1"))
         if ours != peer:

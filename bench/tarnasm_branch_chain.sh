@@ -17,7 +17,14 @@
 #    Z380, so no bytes are compared);
 #  - z380eq (only when PROGRAMS names it): the z380 program with an equate
 #    of the chain's length ("LENGTH .equ T<N-1>-T_first") at its end, which
-#    the relaxation must keep up with every label it reads.
+#    the relaxation must keep up with every label it reads;
+#  - z380eqeq (only when PROGRAMS names it): the same with an equate that
+#    reads a label and that equate ("ENDS .equ T<N-1>+LENGTH-LENGTH");
+#  - z180align, z380align, z180fill, z380fill (only when PROGRAMS names
+#    them): the z180 and z380 programs with ".align 4" (the peer's
+#    ".balign 4"), or ".align" alone, a fill to the next 128 (".balign
+#    128,0"), after the first jump's data, where the first 128 bytes end
+#    once the jumps have grown; the z180 ones compare their bytes.
 # ez80 and z380 take 500, 2,000, 8,000 and 16,000 jumps by default.
 # Prints, per program and size, the median times, the paired time ratio
 # (tarnasm / as), the peak memory of both, then how the times grow with the
@@ -31,8 +38,8 @@
 #                 rounds, and its objects must be the same bytes (give it
 #                 small sizes: a build that relaxes one growth per round
 #                 takes seconds from 8,000 on)
-#   PROGRAMS="z180 ez80 z380 z380eq"  the programs to time (default the
-#                 first three)
+#   PROGRAMS="z180 ez80 z380 z380eq z180align ..."  the programs to time
+#                 (default the first three)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${TOOLS:-$root/build/bin}
@@ -45,8 +52,8 @@ side="$root/bench/sidebyside.py"
 
 sizes_of() {
     if [ $# -gt 0 ]; then
-        for n in "$@"; do [ "$program" != z180 ] || [ "$n" -le 480 ] && echo "$n"; done
-    elif [ "$program" = z180 ]; then
+        for n in "$@"; do [ "${program#z180}" = "$program" ] || [ "$n" -le 480 ] && echo "$n"; done
+    elif [ "${program#z180}" != "$program" ]; then
         echo 30 120 480
     else
         echo 500 2000 8000 16000
@@ -57,9 +64,9 @@ sizes_of() {
 cd "$dir"
 for program in $programs; do
     case $program in
-    z180) options="-pZ180 -J"; peer_march=z180; adl="0 0" ;;
+    z180 | z180align | z180fill) options="-pZ180 -J"; peer_march=z180; adl="0 0" ;;
     ez80) options="-peZ80 -J"; peer_march=ez80+adl; adl="1 1" ;;
-    z380 | z380eq) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
+    z380 | z380eq | z380eqeq | z380align | z380fill) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
     *) echo "unknown program $program" >&2; exit 2 ;;
     esac
     for jumps in $(sizes_of "$@"); do
@@ -81,13 +88,21 @@ for i in range(n):
         out.append(f"T{i - 1}:" if i else "T_first:")
     ours.append(" .byte " + data)
     gnu.append(" .db " + data)
+    if i == 0 and sys.argv[5].endswith("align"):
+        ours.append(" .align 4")
+        gnu.append(" .balign 4")
+    if i == 0 and sys.argv[5].endswith("fill"):
+        ours.append(" .align")
+        gnu.append(" .balign 128,0")
 # Three bytes more before the last target: 128 bytes past its jump.
 ours.append(" .byte 0,0,0")
 gnu.append(" .db 0,0,0")
 for out in (ours, gnu):
     out.append(f"T{n - 1}: ld a,1")
-if sys.argv[5] == "z380eq":
+if sys.argv[5] in ("z380eq", "z380eqeq"):
     ours.append(f"LENGTH .equ T{n - 1}-T_first")
+if sys.argv[5] == "z380eqeq":
+    ours.append(f"ENDS .equ T{n - 1}+LENGTH-LENGTH")
 open(base + ".asm", "w").write("\n".join(ours) + "\n")
 open(base + ".s", "w").write("\n".join(gnu) + "\n")
 PY
@@ -95,8 +110,8 @@ PY
         peer="z80-unknown-coff-as -march=$peer_march -o $base.gnu.o $base.s"
         $ours
         $peer
-        if [ "$program" != z380 ] && [ "$program" != z380eq ]; then
-            python3 "$side" samecoff "$base.o" "$base.gnu.o" --about "$jumps jumps ($program)"
+        if [ "${program#z380}" = "$program" ]; then
+            python3 "$side" samecoff "$base.o" "$base.gnu.o" --about "$jumps jumps ($program)" --section .text
         fi
         if [ -n "$baseline" ]; then
             python3 "$side" samebaseline "$base.o" --about "$jumps jumps ($program)" \

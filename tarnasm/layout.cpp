@@ -158,35 +158,112 @@ SectionPiece* ownPiece(AsmSection* s, const DeferredBranch* branch) {
     return holding;
 }
 
-// Lazy moves (see LazySection): the growth logged before a place, from
-// the growths of the records that stood before it when the round began.
-int64_t lazyShift(const LazySection& z, uint32_t place) {
-    size_t i = size_t(std::lower_bound(z.places.begin(), z.places.end(), place) - z.places.begin());
+// Lazy moves (see LazySection).
+
+// The least multiple of `multiple` not below `value` (either sign).
+int64_t ceilTo(int64_t value, int64_t multiple) {
+    int64_t q = value / multiple;
+    if (q * multiple < value) ++q;
+    return q * multiple;
+}
+
+// `first`, then `then`.
+AlignedMove compose(const AlignedMove& first, const AlignedMove& then) {
+    int64_t m = first.d + then.c;
+    if (then.align <= first.align) return {first.align, first.c, ceilTo(m, then.align) + then.d};
+    return {then.align, first.c + ceilTo(m, first.align), then.d};
+}
+
+int64_t moveOf(const AlignedMove& f, int64_t x) { return ceilTo(x + f.c, f.align) + f.d; }
+
+// The growth logged this round by the records before the i-th.
+int64_t grownBefore(const LazySection& z, size_t i) {
     int64_t sum = 0;
     for (; i > 0; i &= i - 1) sum += z.grown[i];
     return sum;
 }
 
-// Whether every growth in the section moves all that lies after the branch
-// alike: the runs follow each other unaligned and unfixed in the order
-// they were opened, every record is a branch inside its own run, and the
-// records stand in the order of their places.
+// How far the start of a segment moved this round.
+int64_t segmentShift(const LazySection& z, uint32_t segment) {
+    if (segment == 0) return 0;
+    AlignedMove left, right;
+    for (size_t l = z.run_leaves, r = segment + z.run_leaves; l < r; l /= 2, r /= 2) {
+        if (l & 1) left = compose(left, z.moves[l++]);
+        if (r & 1) right = compose(z.moves[--r], right);
+    }
+    return moveOf(compose(left, right), 0);
+}
+
+// The growth logged in a segment this round.
+int64_t segmentGrowth(const LazySection& z, uint32_t segment) {
+    return grownBefore(z, z.first[segment + 1]) - grownBefore(z, z.first[segment]);
+}
+
+// How far a place of a segment moved this round: its segment's start, and
+// the growths before it in the segment. `starts` gives the segments' moves
+// worked out already.
+int64_t lazyShift(const LazySection& z, uint32_t segment, uint32_t place,
+                  const std::vector<int64_t>* starts = nullptr) {
+    size_t i = size_t(std::lower_bound(z.places.begin(), z.places.end(), place) - z.places.begin());
+    size_t from = z.first[segment];
+    int64_t within = i > from ? grownBefore(z, i) - grownBefore(z, from) : 0;
+    if (z.aligned.empty()) return within;
+    return (starts ? (*starts)[segment] : segmentShift(z, segment)) + within;
+}
+
+// The segment of a label: its run's, or by its place.
+uint32_t labelSegment(const LazySection& z, const AsmSymbol* label) {
+    if (z.aligned.empty()) return 0;
+    if (!z.label_segments.empty()) {
+        auto it = z.label_segments.find(label);
+        if (it != z.label_segments.end()) return it->second;
+    }
+    if (label->piece) return label->piece->segment;
+    return uint32_t(std::upper_bound(z.starts.begin(), z.starts.end(), label->value.u) - z.starts.begin());
+}
+
+// The run that holds a record, as ownPiece finds it (without walking the
+// runs before it where it lies in the run it was emitted in); an empty fill
+// may stand at its run's end.
+SectionPiece* recordPiece(AsmSection* s, const DeferredBranch* b) {
+    SectionPiece* p = b->piece;
+    uint64_t end = p ? uint64_t(p->start) + p->length : 0;
+    if (p && p->start <= b->location && (b->location < end || (b->fill && b->location == end))) return p;
+    return ownPiece(s, b);
+}
+
+bool powerOfTwo(uint32_t n) { return n && !(n & (n - 1)); }
+
+// Whether the section can be moved lazily: the runs follow each other
+// unfixed in the order they were opened, an aligned one (to a power of
+// two) less than its multiple after the one before it, every record is a
+// branch inside its own run, and the records stand in the order of their
+// places.
 bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
     const SectionPiece* before = nullptr;
     for (const SectionPiece* p = s->pieces; p; before = p, p = p->next) {
-        if (p->alignment || (p->flags & PIECE_FIXED) || p->opened_before != before) return false;
-        if (before && p->start < uint64_t(before->start) + before->length) return false;
+        if ((p->flags & PIECE_FIXED) || p->opened_before != before) return false;
+        if (!before) continue;
+        uint64_t beforeEnd = uint64_t(before->start) + before->length;
+        if (p->start < beforeEnd) return false;
+        if (p->alignment && (!powerOfTwo(p->alignment) || p->start - beforeEnd >= p->alignment)) return false;
     }
     uint32_t last = 0;
     for (const DeferredBranch* b : branches) {
-        if (b->fill || b->location < last) return false;
+        if (b->location < last) return false;
+        if (b->fill && !powerOfTwo(b->fill)) return false;
         last = b->location;
         if (!s->pieces) continue;
-        const SectionPiece* own = ownPiece(s, b);
-        if (!own || b->location < own->start || uint64_t(b->location) >= uint64_t(own->start) + own->length)
-            return false;
+        const SectionPiece* own = recordPiece(s, b);
+        uint64_t end = own ? uint64_t(own->start) + own->length : 0;
+        if (!own || b->location < own->start || b->location > end || (b->location == end && !b->fill)) return false;
     }
     return true;
+}
+
+// The moves over the aligned runs again from their leaves up.
+void composeMoves(LazySection& z, size_t node) {
+    for (node /= 2; node >= 1; node /= 2) z.moves[node] = compose(z.moves[2 * node], z.moves[2 * node + 1]);
 }
 
 // Starts a round: the places of now are those the log counts from.
@@ -201,6 +278,23 @@ void lazyRoundBegin(LazySection& z) {
     }
     z.grown.assign(n + 1, 0);
     z.logged = false;
+    // Each aligned run from where it stands now, with no growth yet.
+    z.moves.assign(2 * z.run_leaves, AlignedMove{});
+    for (size_t k = 0; k < z.aligned.size(); ++k) {
+        if (const SectionPiece* q = z.aligned[k]) {
+            const SectionPiece* before = q->opened_before;
+            z.starts[k] = q->start;
+            z.gaps[k] = int64_t(q->start) - (int64_t(before->start) + before->length);
+        } else {
+            const DeferredBranch* f = z.fills[k];
+            z.gaps[k] = int64_t(f->shortest) + f->grown;
+            z.starts[k] = f->location + uint32_t(z.gaps[k]);
+        }
+        z.moves[z.run_leaves + k] = AlignedMove{z.aligns[k], -z.gaps[k], 0};
+    }
+    for (size_t node = z.run_leaves - 1; node >= 1; --node)
+        z.moves[node] = compose(z.moves[2 * node], z.moves[2 * node + 1]);
+    for (auto& node : z.run_watch) node.clear();
     for (auto& node : z.watch) node.clear();
     z.now.clear();
     z.later.clear();
@@ -208,15 +302,24 @@ void lazyRoundBegin(LazySection& z) {
 }
 
 // Whether an equate's tree reads nothing but constants, absolute equates
-// that depend on no label, and the labels it depends on (nothing whose
-// value the relaxation does not keep by them).
-bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n) {
+// that depend on no label, equates of that kind themselves, and the labels
+// it depends on (nothing whose value the relaxation does not keep by them,
+// or work out when it is read). `known` holds the equates asked about so
+// far (false while one is being asked about).
+bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n,
+                        std::unordered_map<const AsmSymbol*, bool>& known) {
     if (!n) return equate->tree != nullptr;
     switch (n->op) {
     case OP_CONSTANT: return true;
     case OP_SYMBOL: {
         const AsmSymbol* s = n->value ? n->value->symbol : nullptr;
-        if (s && !(s->flags & SYM_LABEL)) return !s->depends && s->cls == CLASS_ABSOLUTE;
+        if (s && !(s->flags & SYM_LABEL)) {
+            if (!s->depends) return s->cls == CLASS_ABSOLUTE;
+            if (!known.try_emplace(s, false).second) return known[s];
+            bool alone = readsItsLabelsOnly(s, s->tree, known);
+            known[s] = alone;
+            return alone;
+        }
         if (!s) return false;
         for (const SymbolLink* l = equate->depends; l; l = l->next) {
             if (l->symbol == s) return true;
@@ -225,7 +328,87 @@ bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n) {
     }
     case OP_LOCATION:
     case OP_OPERAND_FORM: return false;
-    default: return readsItsLabelsOnly(equate, n->left) && readsItsLabelsOnly(equate, n->right);
+    default: return readsItsLabelsOnly(equate, n->left, known) && readsItsLabelsOnly(equate, n->right, known);
+    }
+}
+
+// Cuts a section moved lazily into segments: each aligned run but the
+// first begins one, and so does what follows each fill.
+void lazySegments(AsmSection* s, LazySection& z) {
+    auto boundary = [&](SectionPiece* run, DeferredBranch* fill, uint32_t align) {
+        z.aligned.push_back(run);
+        z.fills.push_back(fill);
+        z.aligns.push_back(align);
+        for (uint32_t e = 0; (uint64_t(1) << (e + 1)) <= align; ++e) {
+            if (z.wider.size() <= e) z.wider.resize(e + 1);
+            z.wider[e].push_back(uint32_t(z.aligned.size() - 1));
+        }
+    };
+    // The records by run (all in none without runs), and the fills of each.
+    size_t n = z.branches.size();
+    std::vector<SectionPiece*> own(n, nullptr);
+    std::unordered_map<const SectionPiece*, std::vector<DeferredBranch*>> fillsOf;
+    for (size_t i = 0; i < n; ++i) {
+        DeferredBranch* b = z.branches[i];
+        b->lazy_index = uint32_t(i);
+        if (s->pieces) own[i] = recordPiece(s, b);
+        if (b->fill) fillsOf[own[i]].push_back(b);
+    }
+    // Runs and their fills in the order of their places.
+    uint32_t segment = 0;
+    auto fillsIn = [&](SectionPiece* p) {
+        auto it = fillsOf.find(p);
+        if (it == fillsOf.end()) return;
+        for (DeferredBranch* f : it->second) {
+            boundary(nullptr, f, f->fill);
+            ++segment;
+        }
+    };
+    for (SectionPiece* p = s->pieces; p; p = p->next) {
+        if (p->alignment && p != s->pieces) {
+            boundary(p, nullptr, p->alignment);
+            ++segment;
+        }
+        p->segment = segment;
+        fillsIn(p);
+        p->segment_end = segment;
+    }
+    if (!s->pieces) fillsIn(nullptr);
+    // Each record in the segment of its run's start and the fills before it
+    // there (a fill in the one it ends).
+    z.segments.resize(n);
+    z.first.assign(segment + 2, uint32_t(n));
+    uint32_t current = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (own[i]) current = std::max(current, own[i]->segment);
+        z.segments[i] = current;
+        if (z.branches[i]->fill) ++current;
+    }
+    for (size_t i = n; i-- > 0;) z.first[z.segments[i]] = uint32_t(i);
+    for (size_t k = segment; k-- > 0;) z.first[k] = std::min(z.first[k], z.first[k + 1]);
+    if (fillsOf.empty()) return;
+    // The labels likewise: a label after a fill's place is behind it, and
+    // one at its place when defined after it (after the label that was the
+    // section's last when the fill was recorded).
+    std::unordered_map<const AsmSymbol*, std::vector<DeferredBranch*>> marks;
+    std::unordered_set<const DeferredBranch*> passed;
+    for (const auto& [run, fills] : fillsOf) {
+        for (DeferredBranch* f : fills) {
+            if (f->labels_before) marks[f->labels_before].push_back(f);
+            else passed.insert(f);
+        }
+    }
+    for (AsmSymbol* l = s->labels; l; l = l->next_label) {
+        auto it = fillsOf.find(l->piece);
+        uint32_t at = l->piece ? l->piece->segment : 0;
+        if (it != fillsOf.end()) {
+            for (const DeferredBranch* f : it->second) {
+                if (f->location < l->value.u || (f->location == l->value.u && passed.count(f))) ++at;
+            }
+        }
+        z.label_segments[l] = at;
+        auto m = marks.find(l);
+        if (m != marks.end()) passed.insert(m->second.begin(), m->second.end());
     }
 }
 
@@ -237,9 +420,10 @@ void lazyBegin(Assembler& a) {
     // labels.
     a.relax.read_out.clear();
     std::unordered_set<const AsmSection*> followed;
+    std::unordered_map<const AsmSymbol*, bool> known;
     for (const auto& [label, equates] : a.relax.dependents) {
         for (const AsmSymbol* equate : equates) {
-            if (readsItsLabelsOnly(equate, equate->tree)) a.relax.read_out.insert(equate);
+            if (readsItsLabelsOnly(equate, equate->tree, known)) a.relax.read_out.insert(equate);
             else followed.insert(label->section);
         }
     }
@@ -257,7 +441,11 @@ void lazyBegin(Assembler& a) {
         if (followed.count(s) || !movesAlike(s, branches)) continue;
         LazySection& z = a.relax.lazy[s];
         z.branches = std::move(branches);
-        for (size_t i = 0; i < z.branches.size(); ++i) z.branches[i]->lazy_index = uint32_t(i);
+        lazySegments(s, z);
+        z.starts.resize(z.aligned.size());
+        z.gaps.resize(z.aligned.size());
+        while (z.run_leaves < z.aligned.size()) z.run_leaves *= 2;
+        z.run_watch.resize(2 * z.run_leaves);
         while (z.leaves < z.branches.size()) z.leaves *= 2;
         z.watch.resize(2 * z.leaves);
         lazyRoundBegin(z);
@@ -271,26 +459,40 @@ void lazyBegin(Assembler& a) {
 // would have (step 3 to 6 of a growth), and starts the log again.
 void lazyApply(Assembler& a, AsmSection* s, LazySection& z) {
     if (!z.logged) return;
-    int64_t total = 0;
-    for (size_t i = z.grown.size() - 1; i > 0; i &= i - 1) total += z.grown[i];
+    int64_t total = grownBefore(z, z.grown.size() - 1);
+    // Where each segment starts now, one after the other; each fill takes
+    // what its segment's end leaves up to the next.
+    std::vector<int64_t> starts(z.aligned.size() + 1, 0);
+    for (size_t k = 0; k < z.aligned.size(); ++k) {
+        starts[k + 1] = moveOf(z.moves[z.run_leaves + k], starts[k]);
+        if (DeferredBranch* f = z.fills[k]) {
+            int64_t change = starts[k + 1] - lazyShift(z, uint32_t(k), f->round_location, &starts);
+            f->grown += int32_t(change);
+            total += change;
+        }
+    }
     std::vector<std::pair<AsmSymbol*, int32_t>> followed;  // moved labels that equates depend on
     for (AsmSymbol* l = s->labels; l; l = l->next_label) {
-        auto delta = int32_t(lazyShift(z, l->value.u));
+        auto delta = int32_t(lazyShift(z, labelSegment(z, l), l->value.u, &starts));
         l->value.u += uint32_t(delta);
         if (delta && a.relax.dependents.count(l)) followed.emplace_back(l, delta);
     }
-    for (DeferredBranch* b : z.branches) b->location = b->round_location + uint32_t(lazyShift(z, b->round_location));
+    for (size_t i = 0; i < z.branches.size(); ++i) {
+        DeferredBranch* b = z.branches[i];
+        b->location = b->round_location + uint32_t(lazyShift(z, z.segments[i], b->round_location, &starts));
+    }
     if (s->pieces) {
         for (SectionPiece* p = s->pieces; p; p = p->next) {
             uint32_t end = p->start + p->length;
-            uint32_t start = p->start + uint32_t(lazyShift(z, p->start));
-            p->length = end + uint32_t(lazyShift(z, end)) - start;
+            uint32_t start = p->start + uint32_t(lazyShift(z, p->segment, p->start, &starts));
+            p->length = end + uint32_t(lazyShift(z, p->segment_end, end, &starts)) - start;
             p->start = start;
             if (start + p->length > s->highest) s->highest = start + p->length;
         }
     } else {
-        s->highest += uint32_t(total);
-        s->location += uint32_t(lazyShift(z, s->location));
+        auto last = uint32_t(z.aligned.size());
+        s->highest += uint32_t(lazyShift(z, last, s->highest, &starts));
+        s->location += uint32_t(lazyShift(z, last, s->location, &starts));
     }
     if (s->size) s->size += uint32_t(total);
     lazyRoundBegin(z);
@@ -298,27 +500,35 @@ void lazyApply(Assembler& a, AsmSection* s, LazySection& z) {
     for (auto [label, delta] : followed) moveDependents(a, label, delta);
 }
 
+using WatchTree = std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>>;
+
+// Lists a record over the leaves [first, end) of a watch tree.
+void watchOver(WatchTree& watch, size_t leaves, DeferredBranch* b, size_t first, size_t end) {
+    for (size_t l = first + leaves, r = end + leaves; l < r; l /= 2, r /= 2) {
+        if (l & 1) watch[l++].emplace_back(b, b->answers);
+        if (r & 1) watch[--r].emplace_back(b, b->answers);
+    }
+}
+
 // Lists a record under the records whose growth would change its
 // distance: those from the lowest to the highest place of itself and the
-// labels its target read (its own growth among them).
+// labels its target read (its own growth among them); and under the
+// aligned runs between the lowest and highest segment of them.
 void lazyWatch(LazySection& z, DeferredBranch* b, const RelaxReads& reads) {
     uint32_t low = std::min(reads.low, b->round_location);
     uint32_t high = std::max(reads.high, b->round_location);
     size_t first = size_t(std::lower_bound(z.places.begin(), z.places.end(), low) - z.places.begin());
     size_t end = size_t(std::upper_bound(z.places.begin(), z.places.end(), high) - z.places.begin());
-    for (size_t l = first + z.leaves, r = end + z.leaves; l < r; l /= 2, r /= 2) {
-        if (l & 1) z.watch[l++].emplace_back(b, b->answers);
-        if (r & 1) z.watch[--r].emplace_back(b, b->answers);
-    }
+    watchOver(z.watch, z.leaves, b, first, end);
+    uint32_t own = z.segments[b->lazy_index];
+    uint32_t lowSegment = std::min(reads.low_segment, own), highSegment = std::max(reads.high_segment, own);
+    if (lowSegment < highSegment) watchOver(z.run_watch, z.run_leaves, b, lowSegment, highSegment);
 }
 
-// Logs a growth of the record at `index` and queues again every record
-// listed over it whose answer was its latest.
-void lazyLog(LazySection& z, uint32_t index, int32_t change) {
-    for (size_t i = size_t(index) + 1; i < z.grown.size(); i += i & (0 - i)) z.grown[i] += change;
-    z.logged = true;
-    for (size_t node = index + z.leaves; node >= 1; node /= 2) {
-        for (auto& [b, answers] : z.watch[node]) {
+// Queues again every record listed over a leaf whose answer was its latest.
+void requeue(LazySection& z, WatchTree& watch, size_t leaves, size_t leaf) {
+    for (size_t node = leaf + leaves; node >= 1; node /= 2) {
+        for (auto& [b, answers] : watch[node]) {
             if (b->answers != answers || b->closed || b->queued) continue;
             b->queued = true;
             if (z.sweeping && b->lazy_index > z.sweep_at) {
@@ -328,8 +538,46 @@ void lazyLog(LazySection& z, uint32_t index, int32_t change) {
                 z.later.push_back(b->lazy_index);
             }
         }
-        z.watch[node].clear();
+        watch[node].clear();
     }
+}
+
+// Queues again the records listed over each aligned run that a growth in
+// a segment moves by another amount than what ends before it. A change
+// that is a multiple of a run's alignment passes it alike; one that is not
+// comes out of it a multiple, so only runs each aligned wider than the one
+// before can move it unevenly.
+void requeueUneven(LazySection& z, uint32_t segment, int64_t change) {
+    size_t k = segment;  // the run that begins segment k + 1
+    while (change > 0) {
+        int e = __builtin_ctzll(uint64_t(change));
+        if (size_t(e) >= z.wider.size()) return;
+        const std::vector<uint32_t>& runs = z.wider[size_t(e)];
+        auto it = std::lower_bound(runs.begin(), runs.end(), uint32_t(k));
+        if (it == runs.end()) return;
+        k = *it;
+        // Where what ends before the run stood before this growth.
+        int64_t y = segmentShift(z, uint32_t(k)) + segmentGrowth(z, uint32_t(k)) - z.gaps[k];
+        int64_t align = z.aligns[k];
+        change = ceilTo(y + change, align) - ceilTo(y, align);
+        requeue(z, z.run_watch, z.run_leaves, k);
+        ++k;
+    }
+}
+
+// Logs a growth of the record at `index` and queues again every record
+// whose distance it may change.
+void lazyLog(LazySection& z, uint32_t index, int32_t change) {
+    uint32_t segment = z.segments[index];
+    if (segment < z.aligned.size()) {
+        requeueUneven(z, segment, change);
+        size_t leaf = z.run_leaves + segment;
+        z.moves[leaf].c += change;
+        composeMoves(z, leaf);
+    }
+    for (size_t i = size_t(index) + 1; i < z.grown.size(); i += i & (0 - i)) z.grown[i] += change;
+    z.logged = true;
+    requeue(z, z.watch, z.leaves, index);
 }
 
 void lazyEnd(Assembler& a) {
@@ -344,7 +592,8 @@ void lazyEnd(Assembler& a) {
 // its target names are read through relax_label_value).
 void lazyRefresh(DeferredBranch* b) {
     LazySection* z = b->section ? b->section->lazy : nullptr;
-    if (z && z->logged) b->location = b->round_location + uint32_t(lazyShift(*z, b->round_location));
+    if (z && z->logged)
+        b->location = b->round_location + uint32_t(lazyShift(*z, z->segments[b->lazy_index], b->round_location));
 }
 
 }  // namespace
@@ -357,17 +606,20 @@ uint32_t relax_label_value(Assembler& a, const AsmSymbol* label) {
     const LazySection* z = label->section ? label->section->lazy : nullptr;
     bool moving = z && (label->flags & SYM_LABEL);
     RelaxReads& reads = a.relax.reads;
+    uint32_t segment = moving ? labelSegment(*z, label) : 0;
     if (reads.active && label->section) {
         if (moving && label->section == reads.section) {
             reads.low = reads.labels ? std::min(reads.low, label->value.u) : label->value.u;
             reads.high = reads.labels ? std::max(reads.high, label->value.u) : label->value.u;
+            reads.low_segment = reads.labels ? std::min(reads.low_segment, segment) : segment;
+            reads.high_segment = reads.labels ? std::max(reads.high_segment, segment) : segment;
             reads.labels = true;
         } else {
             reads.other = true;
         }
     }
     if (!moving || !z->logged) return label->value.u;
-    return label->value.u + uint32_t(lazyShift(*z, label->value.u));
+    return label->value.u + uint32_t(lazyShift(*z, segment, label->value.u));
 }
 
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
@@ -389,6 +641,19 @@ DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
 
 namespace {
 
+// After a growth, every fill after the branch in its section takes at once
+// what ends it on its multiple again, in the order of the source, as if
+// the fills were part of the layout rather than records answered in their
+// turn: a branch answered before a fill's turn would otherwise see what
+// follows the fill where it will not stay, and grow for nothing.
+void settleFills(Assembler& a, const DeferredBranch* grown) {
+    if (!grown->section || !grown->section->fills) return;
+    for (DeferredBranch* f = grown->all_next; f; f = f->all_next) {
+        if (!f->fill || f->section != grown->section || f->location <= grown->location || f->closed) continue;
+        if (int32_t change = fillChange(f)) branch_grow(a, f, change);
+    }
+}
+
 // Answers one open record: true when its size changed. A record that
 // settles, or whose longer form is refused, is closed.
 bool answer(Assembler& a, DeferredBranch* b) {
@@ -396,6 +661,8 @@ bool answer(Assembler& a, DeferredBranch* b) {
     int32_t change = 0;
     lazyRefresh(b);
     LazySection* z = b->section ? b->section->lazy : nullptr;
+    // A fill follows its section's moves there.
+    if (z && b->fill) return false;
     if (z) {
         a.relax.reads = RelaxReads{};
         a.relax.reads.section = b->section;
@@ -412,6 +679,8 @@ bool answer(Assembler& a, DeferredBranch* b) {
     if (change && branch_grow(a, b, change)) {
         changed = true;
         a.relax.last_changed = b;
+        // (A section moved lazily keeps its fills by its moves.)
+        if (!b->fill && b->section && !b->section->lazy) settleFills(a, b);
     } else if (change) {
         // Refused: the branch keeps its size for good, and pass 2
         // reports the target it cannot reach, and why.
@@ -548,9 +817,13 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     }
     branch->grown += change;
     // 3. Labels after the branch move with their run, and their equates
-    // follow them.
+    // follow them. At the place of a fill, those defined after it are after
+    // it.
+    bool behind = branch->fill && !branch->labels_before;
     for (AsmSymbol* l = s->labels; l; l = l->next_label) {
-        if (l->value.u <= branch->location) continue;
+        bool after = l->value.u > branch->location || (behind && l->value.u == branch->location);
+        if (l == branch->labels_before) behind = true;
+        if (!after) continue;
         int32_t delta;
         if (!movement(l->piece, change, delta)) continue;
         l->value.u += uint32_t(delta);
@@ -559,9 +832,13 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     // Without runs every later label moved alike; runs that absorb or stop
     // the change can reorder labels.
     if (s->pieces) keepLabelsSorted(s);
-    // 4. So do the later branches of the section.
+    // 4. So do the later branches of the section (at a fill's place, those
+    // recorded after it).
+    behind = false;
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
-        if (b == branch || b->section != s || b->location <= branch->location) continue;
+        bool after = b->location > branch->location || (behind && b->location == branch->location);
+        if (b == branch) behind = branch->fill != 0;
+        if (b == branch || b->section != s || !after) continue;
         int32_t delta;
         if (movement(b->piece, change, delta)) b->location += uint32_t(delta);
     }
@@ -579,7 +856,8 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
         }
     } else {
         s->highest += uint32_t(change);
-        if (s->location > branch->location) s->location += uint32_t(change);
+        if (s->location > branch->location || (branch->fill && s->location == branch->location))
+            s->location += uint32_t(change);
     }
     // 6.
     if (s->size) s->size += uint32_t(change);

@@ -511,6 +511,8 @@ void location_fill(Assembler& a, uint32_t units) {
     b->piece = s->piece;
     b->fill = units;
     b->shortest = uint16_t(s->location - start);
+    b->labels_before = s->labels_tail;
+    ++s->fills;
 }
 
 uint32_t statement_location(Assembler& a) {

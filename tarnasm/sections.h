@@ -97,6 +97,9 @@ struct SectionPiece {
     uint32_t length;     // in units
     uint32_t alignment;  // in units, 0 = none
     int32_t shift;       // relaxation scratch
+    // Relaxation scratch of a section moved lazily (see LazySection): the
+    // segments of its start and of its end (after the fills it holds).
+    uint32_t segment, segment_end;
     uint32_t flags;
     // Pass 1: the order in which pieces of equal start were listed (the
     // later one after the earlier).
@@ -179,6 +182,7 @@ struct AsmSection {
     // Pass 1: branches deferred in this section so far. While there are
     // none, nothing before the location can still move.
     uint32_t deferred_branches;
+    uint32_t fills;  // pass 1: the fills recorded in this section (see location_fill)
     // Between the passes: the log of the relaxation when it moves the
     // section lazily, else none.
     LazySection* lazy;
@@ -291,6 +295,10 @@ struct DeferredBranch {
     // something before it grows, the fill takes what keeps what follows it
     // on that multiple.
     uint32_t fill;
+    // A fill's section's last label when the fill was recorded: at the
+    // fill's place, the labels up to it stand before the fill, those after
+    // it behind (an empty fill that grows takes the latter along).
+    AsmSymbol* labels_before;
 };
 // Records a branch at the current location (pass 1).
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
@@ -453,33 +461,77 @@ struct BranchOutcome {
     bool operator<(const BranchOutcome& o) const;
 };
 
-// A section whose labels, branches and runs the relaxation moves lazily.
-// There every growth moves everything after the branch by the same amount
-// (its runs are unaligned, none is placed by `.org`, they lie in the order
-// the source opened them, and it holds no fill), so a round logs each
-// growth instead of walking the section, works out a place from the log
-// when the round reads it (relax_label_value), and moves everything once
-// at the round's end.
+// How far the start of an aligned run moves when what ends before it moves
+// x units: ceil(x + c, align) + d, ceil(v, a) the least multiple of a not
+// below v. With alignments that are powers of two, one run after another
+// composes into the same form.
+struct AlignedMove {
+    int64_t align = 1;
+    int64_t c = 0;
+    int64_t d = 0;
+};
+
+// A section whose labels, branches and runs the relaxation moves lazily:
+// its runs lie in the order the source opened them, none is placed by
+// `.org`, and an aligned one (to a power of two) starts at the first
+// multiple after the end of the one before it, as what follows a fill
+// does. Its aligned runs and fills cut it into segments; within one, every
+// growth moves everything after the branch by the same amount, and the
+// start of each aligned run, or the end of each fill, moves as its
+// AlignedMove of where the segment before it ends (a fill takes what that
+// leaves; it is no record to answer while the section is moved lazily). So a
+// round logs each growth instead of walking the section, works out a place
+// from the log when the round reads it (relax_label_value: the growths
+// before it in its segment, plus its segment's start from the moves
+// composed over the segments before), and moves everything once at the
+// round's end.
 //
 // A growth changes the distance of exactly the branches that stand on one
-// side of it with their targets on the other. Each answer of a record whose
-// target reads only labels of its own section lists the record under the
-// records between its place and those labels; a growth takes the records
-// listed over it and answers them again in the same round, in sweeps in the
-// order of their places (one that stands after the sweep's place in this
-// sweep, the others in the next). So a growth that pushes the branch before
-// it out of reach, and that one the one before it, settles in one round
-// instead of one round per branch.
+// side of it with their targets on the other, and of those on the two
+// sides of an aligned run that a growth before them moves by another
+// amount than what ends before it. Each answer of a record whose target
+// reads only labels of its own section lists the record under the records
+// between its place and those labels, and under the aligned runs between
+// them; a growth takes the records listed over it, and over each aligned
+// run it moves unevenly, and answers them again in the same round, in
+// sweeps in the order of their places (one that stands after the sweep's
+// place in this sweep, the others in the next): the order in which rounds
+// over every record would answer them. So a growth that pushes the branch
+// before it out of reach, and that one the one before it, settles in one
+// round instead of one round per branch.
 struct LazySection {
     std::vector<DeferredBranch*> branches;  // every record of the section, by place
     std::vector<uint32_t> places;           // where each stood when the round began (rising)
+    std::vector<uint32_t> segments;         // the segment of each
     std::vector<int64_t> grown;             // the growths logged this round (a Fenwick tree by record)
     bool logged = false;                    // a growth was logged this round
-    // The watch list: a segment tree over the records (leaves of them at
-    // the bottom), each node listing the records, with their answer counts,
-    // whose range of records covers the node's whole range.
+    // The aligned runs and fills, the k-th beginning segment k + 1 (a run
+    // or a fill, the other none), with its alignment; the first record of
+    // each segment (one more, the record count, at the end); where each
+    // begins the next segment when the round began, and its gap after what
+    // ends before it.
+    std::vector<SectionPiece*> aligned;
+    std::vector<DeferredBranch*> fills;
+    std::vector<int64_t> aligns;
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> starts;
+    std::vector<int64_t> gaps;
+    // The moves over the aligned runs with this round's growths: a segment
+    // tree (leaves at the bottom, one per run) of their compositions.
+    size_t run_leaves = 1;
+    std::vector<AlignedMove> moves;
+    // The runs whose alignment exceeds 2^e, by e (the next one that can
+    // move unevenly a change that is a multiple of 2^e).
+    std::vector<std::vector<uint32_t>> wider;
+    // The watch lists: segment trees over the records and over the aligned
+    // runs (leaves at the bottom), each node listing the records, with their
+    // answer counts, whose range covers the node's whole range.
     size_t leaves = 1;
     std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>> watch;
+    std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>> run_watch;
+    // With fills: the segment of each label of the section (a label at an
+    // empty fill's place stands on the side where it was defined).
+    std::unordered_map<const AsmSymbol*, uint32_t> label_segments;
     // Records to answer again: in the running sweep (after the place being
     // answered) and in the next.
     std::vector<uint32_t> now;  // a heap, least place first
@@ -489,11 +541,12 @@ struct LazySection {
 };
 
 // What the evaluation of a record's target in a section moved lazily
-// read: the lowest and highest places of the labels of its own section,
-// and whether it read anything else whose place may move.
+// read: the lowest and highest places and segments of the labels of its
+// own section, and whether it read anything else whose place may move.
 struct RelaxReads {
     const AsmSection* section = nullptr;
     uint32_t low = 0, high = 0;
+    uint32_t low_segment = 0, high_segment = 0;
     bool labels = false;
     bool other = false;
     bool active = false;

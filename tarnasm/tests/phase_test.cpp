@@ -367,22 +367,46 @@ TEST(PassAgreement, ManyGrowingBranchesLandOnTheirLabels) {
 }
 
 
+// A fill that is empty in pass 1 and grows when a jump before it does
+// takes along the label and the jump that follow it, which pass 2 places
+// after the fill; the label defined before the fill stays in front of it.
+TEST(PassAgreement, AnEmptyFillThatGrowsTakesWhatFollowsIt) {
+    const std::string source = "\tjr T\n\t.blkb 126\nX:\n\t.align\nY:\tjr T\n\t.blkb 200\nT:\tnop\n";
+    TempDir dir;
+    std::map<std::string, uint32_t> labels;
+    RunResult r = assembleHex(dir, source, {"-pZ180", "-J"}, [&](Assembler& a) {
+        for (const char* name : {"X", "Y", "T"}) labels[name] = label_value(a, name);
+    });
+    ASSERT_EQ(r.exit, 0) << r.output;
+    // JP T (3 bytes), 126 reserved, a fill to 256, JP T, 200 reserved.
+    EXPECT_EQ(labels, (std::map<std::string, uint32_t>{{"X", 129}, {"Y", 256}, {"T", 459}}));
+    Image image = hex_data_bytes(dir.read("t.hex"));
+    EXPECT_EQ(decodeZ180(image, 0)->target, 459u);
+    EXPECT_EQ(decodeZ180(image, 256)->target, 459u);
+    EXPECT_EQ(byteAt(image, 255), 0);
+}
+
 // Random programs of relative jumps, data and reserved space, many of their
 // jumps at the edge of their reach so that growths push others out in
 // chains, forward and back: the layout is that of a plain model that starts
-// every jump short and makes each as long as its distance needs until none
-// changes; the image has the model's bytes, every label stands where the
-// model puts it, and every jump decoded from the HEX lands on its label.
-// In a third of the programs half the jumps go to equates of their labels
-// (some plus a constant equate of zero), in another third to their labels
-// plus an equate of zero that depends on a label itself.
+// every jump short and answers the jumps in rounds in the order of the
+// source, each made as long as its distance needs where everything stands
+// at that moment, until a round changes none; the image has the model's
+// bytes, every label stands where the model puts it, and every jump decoded
+// from the HEX lands on its label. In a third of the programs half the
+// jumps go to equates of their labels (some plus a constant equate of zero),
+// in another third to their labels plus an equate of zero that depends on a
+// label itself. The second half of the programs also aligns among the
+// jumps (".align n", which leaves a gap, and in every other program
+// ".align" alone, which fills with zeros to the next 128) and places code
+// forward with ".org" (far enough that no growth runs into it).
 TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
     struct Statement {
-        int kind;  // 0 a jump, 1 data, 2 reserved space
+        int kind;  // 0 a jump, 1 data, 2 reserved space, 3 .align n, 4 .align (a fill), 5 .org
         int target = 0;  // a jump's statement (the last one's label is past the end)
         uint8_t op = 0x18;  // JR, or JR cc
         std::vector<uint8_t> bytes;  // data
-        int reserved = 0;
+        int reserved = 0;  // reserved space; the multiple of .align n; where .org places
     };
     static const std::pair<const char*, uint8_t> conditions[] = {
         {"", 0x18}, {"nz,", 0x20}, {"z,", 0x28}, {"nc,", 0x30}, {"c,", 0x38}};
@@ -393,6 +417,10 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
         Decoder decode;
         int (*needs)(int64_t d);
         void (*encode)(Image& image, uint32_t at, int size, uint8_t op, uint32_t target);
+        // Relaxes in a section that .org made absolute, where a jump takes
+        // the size its distance needs, shorter again too (the Z180 keeps
+        // JR there).
+        bool absolute;
     };
     const Processor processors[] = {
         {{"-pZ180", "-J"}, decodeZ180, [](int64_t d) { return fitsSigned(d - 2, 8) ? 2 : 3; },
@@ -405,7 +433,8 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
              image[at] = op == 0x18 ? 0xC3 : uint8_t(op + 0xA2);
              image[at + 1] = uint8_t(target);
              image[at + 2] = uint8_t(target >> 8);
-         }},
+         },
+         false},
         {{"-pZ380"}, decodeZ380,
          [](int64_t d) { return fitsSigned(d - 2, 8) ? 2 : fitsSigned(d - 4, 16) ? 4 : 5; },
          [](Image& image, uint32_t at, int size, uint8_t op, uint32_t target) {
@@ -418,38 +447,78 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
              image[at] = size == 4 ? 0xDD : 0xFD;
              image[at + 1] = op;
              for (int k = 0; k < size - 2; ++k) image[at + 2 + uint32_t(k)] = uint8_t(e >> (8 * k));
-         }},
+         },
+         true},
     };
     std::mt19937 random(74);
     auto below = [&](int n) { return int(random() % uint32_t(n)); };
-    const int programs = 80;
+    const int programs = 160;
     for (int program = 0; program < programs; ++program) {
         // The program, its jumps' targets chosen at the edge of the short
         // reach in the layout with every jump short, or anywhere.
+        bool aligning = program >= programs / 2;
         int count = 20 + below(280);
         std::vector<Statement> statements(static_cast<size_t>(count));
         for (Statement& st : statements) {
-            int k = below(20);
-            st.kind = k < 9 ? 0 : k < 19 ? 1 : 2;
+            int k = below(aligning ? 24 : 20);
+            st.kind = k < 9 ? 0 : k < 19 ? 1 : k < 20 ? 2 : k < 23 ? 3 : 4;
             st.op = conditions[below(5)].second;
             if (st.kind == 1) {
                 st.bytes.resize(size_t(1 + below(k < 14 ? 8 : 130)));
                 for (uint8_t& b : st.bytes) b = uint8_t(below(256));
             }
             if (st.kind == 2) st.reserved = 1 + below(200);
+            if (st.kind == 3) st.reserved = 2 << below(4);
         }
         // Some jumps over nearly 32K, which growths push past the Z380's
         // 16 bits.
         if (program % 4 == 3) statements[size_t(below(count))] = Statement{2, 0, 0x18, {}, 32400 + below(400)};
+        // Fills in every other program only: the others align alone.
+        if (program % 2) {
+            for (Statement& st : statements) {
+                if (st.kind == 4) st = Statement{3, 0, 0x18, {}, 4};
+            }
+        }
+        // Where each statement starts with the jumps of these sizes.
         auto layout = [&](const std::vector<int>& sizes) {
             std::vector<uint32_t> at(size_t(count) + 1, 0);
             for (int i = 0; i < count; ++i) {
                 const Statement& st = statements[size_t(i)];
-                int size = st.kind == 0 ? sizes[size_t(i)] : st.kind == 1 ? int(st.bytes.size()) : st.reserved;
-                at[size_t(i) + 1] = at[size_t(i)] + uint32_t(size);
+                uint32_t here = at[size_t(i)];
+                uint32_t next = here;
+                switch (st.kind) {
+                case 0: next = here + uint32_t(sizes[size_t(i)]); break;
+                case 1: next = here + uint32_t(st.bytes.size()); break;
+                case 2: next = here + uint32_t(st.reserved); break;
+                case 3: {
+                    auto multiple = uint32_t(st.reserved);
+                    next = (here + multiple - 1) / multiple * multiple;
+                    break;
+                }
+                case 4: next = (here + 127) / 128 * 128; break;
+                default: next = uint32_t(st.reserved); break;
+                }
+                at[size_t(i) + 1] = next;
             }
             return at;
         };
+        // A few .org, each a little past where the statement would stand with
+        // every jump at its longest (5 bytes), so that no growth reaches it.
+        bool placed = aligning && program % 3 == 0;
+        if (placed) {
+            // (No fill: a growth before a fill in the run that ends at
+            // .org is refused before the fill would take it.)
+            for (Statement& st : statements) {
+                if (st.kind == 4) st = Statement{3, 0, 0x18, {}, 8};
+            }
+            for (int k = below(3); k >= 0; --k) statements[size_t(below(count))] = Statement{5, 0, 0x18, {}, 0};
+            std::vector<uint32_t> longest = layout(std::vector<int>(size_t(count), 5));
+            for (int i = 0; i < count; ++i) {
+                if (statements[size_t(i)].kind != 5) continue;
+                statements[size_t(i)].reserved = int(longest[size_t(i)]) + below(4);
+                longest = layout(std::vector<int>(size_t(count), 5));
+            }
+        }
         std::vector<int> sizes(size_t(count), 2);
         std::vector<uint32_t> shortAt = layout(sizes);
         for (int i = 0; i < count; ++i) {
@@ -482,27 +551,36 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                 source += "\t.byte ";
                 for (size_t k = 0; k < st.bytes.size(); ++k) source += (k ? "," : "") + std::to_string(st.bytes[k]);
                 source += "\n";
-            } else {
+            } else if (st.kind == 2) {
                 source += "\t.blkb " + std::to_string(st.reserved) + "\n";
+            } else if (st.kind == 3) {  // which takes no label
+                source += "\n\t.align " + std::to_string(st.reserved) + "\n";
+            } else if (st.kind == 4) {
+                source += "\n\t.align\n";
+            } else {
+                source += "\n\t.org " + std::to_string(st.reserved) + "\n";
             }
         }
         source += "S" + std::to_string(count) + ":\t.byte 0\nNIL .equ S1-S1\n" + equates;
         for (const Processor& p : processors) {
+            if (placed && !p.absolute) continue;
             std::string where = p.options[0] + ", program " + std::to_string(program);
-            // The model: every jump as long as its distance needs, never
-            // shorter than it was, until no size changes.
+            // The model: in rounds over the jumps in the order of the
+            // source, every jump as long as its distance needs where
+            // everything stands then, never shorter than it was (but in a
+            // section placed by .org), until no size changes.
             std::vector<int> model(size_t(count), 2);
-            std::vector<uint32_t> at;
+            std::vector<uint32_t> at = layout(model);
             for (bool changed = true; changed;) {
                 changed = false;
-                at = layout(model);
                 for (int i = 0; i < count; ++i) {
                     const Statement& st = statements[size_t(i)];
                     if (st.kind != 0) continue;
                     int need = p.needs(int64_t(at[size_t(st.target)]) - int64_t(at[size_t(i)]));
-                    if (need > model[size_t(i)]) {
+                    if (need > model[size_t(i)] || (placed && need != model[size_t(i)])) {
                         model[size_t(i)] = need;
                         changed = true;
+                        at = layout(model);
                     }
                 }
             }
@@ -512,6 +590,9 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                 uint32_t place = at[size_t(i)];
                 if (st.kind == 0) p.encode(expected, place, model[size_t(i)], st.op, at[size_t(st.target)]);
                 for (size_t k = 0; k < st.bytes.size(); ++k) expected[place + uint32_t(k)] = st.bytes[k];
+                if (st.kind == 4) {
+                    for (uint32_t k = place; k < at[size_t(i) + 1]; ++k) expected[k] = 0;
+                }
             }
             expected[at[size_t(count)]] = 0;
 
@@ -521,7 +602,9 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                 for (int i = 0; i <= count; ++i) labels.push_back(label_value(a, ("S" + std::to_string(i)).c_str()));
             });
             ASSERT_EQ(r.exit, 0) << where << "\n" << r.output << source;
-            ASSERT_EQ(labels, at) << where << "\n" << source;
+            size_t differs = 0;
+            while (differs < at.size() && differs < labels.size() && labels[differs] == at[differs]) ++differs;
+            ASSERT_EQ(labels, at) << where << ": S" << differs << " first\n" << source;
             Image image = hex_data_bytes(dir.read("t.hex"));
             ASSERT_EQ(image, expected) << where << "\n" << source;
             for (int i = 0; i < count; ++i) {
