@@ -22,16 +22,26 @@ stands in a file of those folders, whatever its extension (the `.def` and
    is spelled (any base or suffix, a constexpr variable, an enumerator, a
    cast, a sum): a built-in or overloaded comparison, a case label (a range
    holding one included), a search (`std::find`, `count`, `contains` ...);
+   nor through arithmetic (`(m ^ M) == 0`, `m - M == 0`, `!(m ^ M)`, a sum
+   tested as a truth or compared with a constant: whatever compares m alone
+   with a magic number), nor through a variable, field or parameter that is
+   ever given one (initialized, assigned, defaulted or copied from one: the
+   rule does not follow the order of statements), nor through a list holding
+   one (a braced list, an array, a container) whose elements are compared
+   or which is searched (a range loop, an index, its iterators, `count`);
 4. no magic number stored into a magic: assigned to, initializing or passed
    for a field, variable or parameter named after one (or of its type),
    returned from a function named after one (but in the rows' two files);
 5. no text that is a processor name, in any letter case: a string literal
    of any spelling (pieces concatenated, raw, wide, through a macro) or a
-   list of characters; the names are those the built programs know, as the
+   list of characters, or constant pieces joined by `+` (`std::string("Z1")
+   + "80"`); the names are those the built programs know, as the
    program given on the command line prints them (objectkinds.cpp names the
    object kinds: its rows);
 6. no row of `tarnrt::kObjectKinds` taken by its place (a constant index or
-   offset, the first row by dereference) but in its own file;
+   offset, the first row by dereference, `std::next`/`prev`/`advance` with a
+   constant step, from the rows' start or end or from a pointer set to them)
+   but in its own file;
 7. no descriptor compared with a particular row (the address of a row of a
    descriptor type, or of a table's row at a constant index), nor a
    descriptor's name, magic or instruction-set type compared with a constant
@@ -78,6 +88,10 @@ SEARCHES = {'find', 'count', 'contains', 'binary_search', 'lower_bound', 'upper_
             'replace', 'find_first_of', 'rfind', 'starts_with', 'ends_with', 'compare', 'strcmp', 'strncmp',
             'strcasecmp', 'strncasecmp', 'memcmp', 'equal_nocase', 'equal', 'mismatch', 'strstr', 'search'}
 MAGIC_WORD = re.compile('magic', re.I)
+# The iterator helpers that step from a row to another, and the calls that
+# give a list's iterators or its elements.
+ROW_STEPS = {'next', 'prev', 'advance'}
+ITERATORS = {'begin', 'end', 'cbegin', 'cend', 'rbegin', 'rend', 'data', 'at', 'front', 'back'}
 CASTS = (ci.CursorKind.CXX_FUNCTIONAL_CAST_EXPR, ci.CursorKind.CXX_STATIC_CAST_EXPR, ci.CursorKind.CSTYLE_CAST_EXPR,
          ci.CursorKind.CXX_CONST_CAST_EXPR, ci.CursorKind.CXX_REINTERPRET_CAST_EXPR)
 
@@ -190,6 +204,13 @@ def record_name(type_):
     return decl.spelling if decl.kind in (K.STRUCT_DECL, K.CLASS_DECL) else None
 
 
+def key(decl):
+    """A declaration, the same wherever it is referred to from."""
+    decl = decl.canonical
+    where = decl.location
+    return (where.file.name if where.file else '', where.offset, decl.spelling)
+
+
 def is_magic_type(type_):
     decl = type_.get_canonical().get_declaration()
     return decl.kind == K.ENUM_DECL and decl.spelling == 'TcoffMagic'
@@ -206,6 +227,11 @@ class Unit:
         self._rel = {}
         self._text = {}
         self._symbols = {}
+        # What a magic number reaches through variables: the variables that
+        # hold one, the lists that hold one, what is copied from what, the
+        # comparisons waiting for them, and the pointers into kObjectKinds.
+        self.holders, self.tables, self.copies, self.pending = set(), set(), [], []
+        self.row_pointers = set()
 
     def rel(self, file):
         if file is None:
@@ -248,6 +274,7 @@ class Unit:
         for top in self.tu.cursor.get_children():
             if self.rel(top.location.file) is not None:
                 self._walk(top, [])
+        self.resolve()
 
     def _walk(self, cursor, stack):
         rel = self.rel(cursor.location.file)
@@ -262,6 +289,8 @@ class Unit:
         kind = c.kind
         if kind.is_reference() or kind.is_expression() or kind == K.MACRO_INSTANTIATION or kind.is_declaration():
             self.reference(rel, c)
+        if kind in (K.VAR_DECL, K.FIELD_DECL, K.PARM_DECL):
+            self.holder_decl(c)
         if kind == K.STRING_LITERAL:
             text = literal_text(c.spelling)
             if rel != KIND_NAMES_FILE and self.is_name(text):
@@ -269,9 +298,17 @@ class Unit:
         elif kind == K.INIT_LIST_EXPR:
             self.init_list(rel, c)
         elif kind == K.BINARY_OPERATOR:
-            self.binary(rel, c)
+            self.binary(rel, c, stack)
         elif kind == K.CALL_EXPR:
             self.call(rel, c)
+        elif kind == K.CXX_FOR_RANGE_STMT:
+            kids = list(c.get_children())
+            if len(kids) == 3 and kids[0].kind == K.VAR_DECL:
+                range_ = strip(kids[1])
+                if self.magic_list(range_):
+                    self.holders.add(key(kids[0]))
+                elif range_.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and range_.referenced is not None:
+                    self.copies.append((key(kids[0]), key(range_.referenced), 'element'))
         elif kind == K.CASE_STMT:
             kids = list(c.get_children())
             values = [evaluate(k) for k in kids[:2 if len(kids) == 3 else 1]]
@@ -294,7 +331,10 @@ class Unit:
                     self.fault(rel, c, 'stored', 'returned from ' + function.spelling)
         elif kind == K.DECL_REF_EXPR and c.spelling == 'kObjectKinds' and rel != KIND_NAMES_FILE \
                 and c.referenced is not None and self.symbol(c.referenced) == '_ZN6tarnrt12kObjectKindsE':
-            self.kind_row(rel, c, stack)
+            self.kind_row(rel, c, stack, False)
+        elif kind == K.DECL_REF_EXPR and self.row_pointers and c.referenced is not None \
+                and key(c.referenced) in self.row_pointers:
+            self.kind_row(rel, c, stack, True)
 
     def reference(self, rel, c):
         if c.kind in (K.MACRO_DEFINITION, K.INCLUSION_DIRECTIVE, K.NAMESPACE_REF, K.NAMESPACE):
@@ -357,7 +397,7 @@ class Unit:
         target = e.referenced if e.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) else None
         return target is not None and (MAGIC_WORD.search(target.spelling) or is_magic_type(target.type))
 
-    def binary(self, rel, c):
+    def binary(self, rel, c, stack):
         kids = list(c.get_children())
         if len(kids) != 2:
             return
@@ -372,10 +412,20 @@ class Unit:
         if comparison:
             if any(self.is_magic(v) for v in values) and not all(v is not None for v in values):
                 self.fault(rel, c, 'compared')
+            else:
+                self.later(rel, c, 'through a variable', [left, right], values)
             self.descriptor(rel, c, [left, right], values)
-        elif rel not in ROW_FILES and self.is_magic(values[1]) and self.magic_named(left):
-            if (op or self.operator(c, left, right)) in ('=', '|=', '+=', '^='):
-                self.fault(rel, c, 'stored', 'assigned')
+            return
+        if self.is_magic(values[1]) and values[0] is None:
+            op = op or self.operator(c, left, right)
+            if op in ('=', '|=', '+=', '^='):
+                if rel not in ROW_FILES and self.magic_named(left):
+                    self.fault(rel, c, 'stored', 'assigned')
+                elif op == '=':
+                    self.holders.update(self.variables(left))
+                return
+        if c.type.get_canonical().kind != ci.TypeKind.BOOL:
+            self.arithmetic(rel, c, stack, left, right, values)
 
     def call(self, rel, c):
         target = c.referenced
@@ -391,8 +441,12 @@ class Unit:
             values = [evaluate(a) for a in operands]
             if any(self.is_magic(v) for v in values) and not all(v is not None for v in values):
                 self.fault(rel, c, 'compared', name)
+            else:
+                self.later(rel, c, name + ' through a variable', operands, values)
             self.descriptor(rel, c, operands, values)
             return
+        if name == 'operator+' and rel != KIND_NAMES_FILE and self.is_name(self.joined(c)):
+            self.fault(rel, c, 'name', 'pieces joined')
         if rel in ROW_FILES or target.kind not in (K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR):
             return
         params = list(target.get_arguments())
@@ -400,6 +454,28 @@ class Unit:
             if i < len(params) and (MAGIC_WORD.search(params[i].spelling) or is_magic_type(params[i].type)) \
                     and self.is_magic(evaluate(a)):
                 self.fault(rel, c, 'stored', f'passed to {name}')
+
+    def joined(self, expr):
+        """The text of constant pieces joined by `+` (literals, characters,
+        strings made of one), or None."""
+        e = strip(expr)
+        while e.kind in CASTS or (e.kind == K.CALL_EXPR and e.referenced is not None and
+                                  e.referenced.kind == K.CONSTRUCTOR and len(list(e.get_arguments())) >= 1):
+            kids = list(e.get_arguments()) if e.kind == K.CALL_EXPR else \
+                [k for k in e.get_children() if k.kind.is_expression()][-1:]
+            if not kids:
+                return None
+            e = strip(kids[0])
+        if e.kind == K.STRING_LITERAL:
+            return literal_text(e.spelling)
+        if e.kind == K.CHARACTER_LITERAL:
+            v = evaluate(e)
+            return chr(v) if isinstance(v, int) and 0 <= v < 0x110000 else None
+        if e.kind == K.CALL_EXPR and e.referenced is not None and e.referenced.spelling == 'operator+':
+            args = list(e.get_arguments())
+            parts = [self.joined(a) for a in args] if len(args) == 2 else [None]
+            return None if None in parts else ''.join(parts)
+        return None
 
     def identity_field(self, expr):
         """Whether an operand is a descriptor's name, magic or type, or a
@@ -464,27 +540,167 @@ class Unit:
                 self.fault(rel, c, 'descriptor', 'a particular row')
                 return
 
-    def kind_row(self, rel, c, stack):
+    def kind_row(self, rel, c, stack, pointer):
+        """A row of kObjectKinds taken by its place: by a constant index or
+        offset, through the iterator helpers, or the first one by
+        dereference; `pointer` when c is a variable that points into the
+        rows (set from kObjectKinds), which may walk them one by one."""
         child = c
         for parent in reversed(stack):
-            if parent.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR):
+            if parent.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR) or parent.kind in CASTS:
                 child = parent
                 continue
             kids = list(parent.get_children())
-            if parent.kind == K.ARRAY_SUBSCRIPT_EXPR and len(kids) == 2 and kids[0] == child:
-                if evaluate(kids[1]) is not None:
+            if parent.kind == K.ARRAY_SUBSCRIPT_EXPR and len(kids) == 2 and child in kids:
+                if evaluate(kids[1] if kids[0] == child else kids[0]) is not None:
                     self.fault(rel, c, 'row', 'by a constant index')
-            elif parent.kind == K.BINARY_OPERATOR and len(kids) == 2 and \
+            elif parent.kind in (K.BINARY_OPERATOR, K.COMPOUND_ASSIGNMENT_OPERATOR) and len(kids) == 2 and \
                     parent.type.get_canonical().kind == ci.TypeKind.POINTER:
                 other = kids[1] if kids[0] == child else kids[0]
                 if evaluate(other) is not None:
                     self.fault(rel, c, 'row', 'by a constant offset')
+                elif parent.kind == K.BINARY_OPERATOR:  # a moving place (the end): what steps from it
+                    child, pointer = parent, True
+                    continue
+            elif parent.kind == K.CALL_EXPR and parent.referenced is not None and \
+                    parent.referenced.spelling in ROW_STEPS:
+                args = list(parent.get_arguments())
+                if len(args) < 2 or evaluate(args[1]) is not None:
+                    self.fault(rel, c, 'row', 'by std::' + parent.referenced.spelling)
+            elif parent.kind == K.VAR_DECL and parent.type.get_canonical().kind == ci.TypeKind.POINTER:
+                self.row_pointers.add(key(parent))
+            elif pointer:
+                pass
             elif parent.kind == K.UNARY_OPERATOR and parent.type.get_canonical().kind != ci.TypeKind.POINTER:
                 self.fault(rel, c, 'row', 'the first, by dereference')
             elif parent.kind == K.MEMBER_REF_EXPR:
                 self.fault(rel, c, 'row', 'the first, by ->')
             return
 
+    # -- a magic number that reaches a comparison through variables --
+
+    def magic_list(self, expr):
+        """Whether an expression is a list of integers holding a magic number
+        (a braced list, an array's, a container's or std::array's)."""
+        e = expr
+        for _ in range(8):
+            if e.kind == K.INIT_LIST_EXPR:
+                kids = list(e.get_children())
+                if e.type.get_canonical().kind in (ci.TypeKind.CONSTANTARRAY, ci.TypeKind.INCOMPLETEARRAY):
+                    return any(self.is_magic(evaluate(k)) for k in kids)
+                if len(kids) != 1:  # a record's fields
+                    return False
+                e = kids[0]
+            elif e.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR) or e.kind in CASTS or \
+                    (e.kind == K.CALL_EXPR and e.referenced is not None and e.referenced.kind == K.CONSTRUCTOR):
+                kids = [k for k in e.get_children() if k.kind.is_expression()]
+                if not kids:
+                    return False
+                e = kids[-1] if e.kind in CASTS else kids[0]
+            else:
+                return False
+        return False
+
+    def holder_decl(self, c):
+        """A variable, field or parameter set to a magic number or to a list
+        holding one, or copied from another variable."""
+        kids = [k for k in c.get_children() if k.kind.is_expression()]
+        if not kids:
+            return
+        k = kids[-1]  # the initializer, after a template's arguments
+        if self.is_magic(evaluate(k)):
+            self.holders.add(key(c))
+        elif self.magic_list(k):
+            self.tables.add(key(c))
+        else:
+            e = strip(k)
+            if e.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and e.referenced is not None:
+                self.copies.append((key(c), key(e.referenced), 'copy'))
+
+    def variables(self, expr):
+        """The variables an operand reads a value of: itself, or an element
+        of a list (by index, or the list searched through its iterators)."""
+        e = strip(expr)
+        for _ in range(6):
+            if e.kind in CASTS:
+                kids = [k for k in e.get_children() if k.kind.is_expression()]
+                e = strip(kids[-1]) if kids else e
+                if not kids:
+                    break
+            elif e.kind == K.ARRAY_SUBSCRIPT_EXPR or (e.kind == K.CALL_EXPR and e.referenced is not None and (
+                    e.referenced.spelling in ITERATORS or e.referenced.spelling == 'operator[]')):
+                kids = [k for k in e.get_children() if k.kind.is_expression()]
+                if e.kind == K.CALL_EXPR and e.referenced.kind == K.CXX_METHOD and kids and \
+                        kids[0].kind == K.MEMBER_REF_EXPR:
+                    kids = [k for k in kids[0].get_children() if k.kind.is_expression()]  # the object
+                elif e.kind == K.CALL_EXPR and e.referenced.spelling != 'operator[]':
+                    kids = list(e.get_arguments())
+                if not kids:
+                    break
+                e = strip(kids[0])
+            else:
+                break
+        if e.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and e.referenced is not None and \
+                e.referenced.kind in (K.VAR_DECL, K.FIELD_DECL, K.PARM_DECL):
+            return [key(e.referenced)]
+        return []
+
+    def later(self, rel, c, what, operands, values):
+        """A comparison whose operands' variables are known at the end."""
+        keys = [k for o, v in zip(operands, values) if v is None for k in self.variables(o)]
+        if keys:
+            self.pending.append((rel, c.location.line, what, keys))
+
+    def resolve(self):
+        changed = True
+        while changed:
+            changed = False
+            for to, from_, how in self.copies:
+                if from_ in (self.tables if how == 'element' else self.holders) and to not in self.holders:
+                    self.holders.add(to)
+                    changed = True
+                if how == 'copy' and from_ in self.tables and to not in self.tables:
+                    self.tables.add(to)
+                    changed = True
+        for rel, line, what, keys in self.pending:
+            if any(k in self.holders or k in self.tables for k in keys):
+                self.faults.add((rel, line, 'compared', what))
+
+    def arithmetic(self, rel, c, stack, left, right, values):
+        """A magic number compared through arithmetic: (m ^ M) == 0,
+        m - M == 0, !(m ^ M), m + k == c, whose equal comparison of m alone
+        is with a magic number."""
+        if sum(isinstance(v, int) for v in values) != 1 or any(v is not None and not isinstance(v, int)
+                                                               for v in values):
+            return
+        child, other = c, None
+        for parent in reversed(stack):
+            if parent.type.get_canonical().kind == ci.TypeKind.BOOL and \
+                    (parent.kind == K.UNEXPOSED_EXPR or parent.kind in CASTS):
+                other = 0  # tested as a truth: != 0
+                break
+            if parent.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR) or parent.kind in CASTS:
+                child = parent
+                continue
+            if parent.kind == K.BINARY_OPERATOR and parent.type.get_canonical().kind == ci.TypeKind.BOOL:
+                kids = list(parent.get_children())
+                if len(kids) == 2 and child in kids:  # its operands are not truths: a comparison
+                    other = evaluate(kids[1] if kids[0] == child else kids[0])
+            break
+        if not isinstance(other, int):
+            return
+        op = self.operator(c, left, right)
+        k = values[0] if isinstance(values[0], int) else values[1]
+        if op == '^':
+            alone = k ^ other
+        elif op == '+':
+            alone = other - k
+        elif op == '-':
+            alone = other + k if values[1] == k else k - other
+        else:
+            return
+        if self.is_magic(alone):
+            self.fault(rel, c, 'compared', 'through ' + op)
 
 # ---- the objects, parsed in parallel -----------------------------------------
 
@@ -650,6 +866,11 @@ PLANTS = [
      'static bool planted_11(const char* p) { return tarnrt::equal_nocase(p, "mosquito"); }'),
     ('name', 'tarnasm/listing.cpp', 'static bool planted_41(const char* n) { return n == "Z180"; }'),
     ('name', 'tarnlink/symtab.cpp', "static bool planted_12(const std::string& n) { return n == std::string{'Z', '8'}; }"),
+    # ... pieces joined at run time
+    ('name', 'tarnlink/relocate.cpp', 'static bool planted_71(const std::string& n) { return n == std::string("Z1") + "80"; }'),
+    ('name', 'tarnlink/overlay.cpp', "static bool planted_72(const std::string& n) { return std::string(\"z3\") + '8' + \"0\" == n; }"),
+    ('name', 'tarnasm/listing.cpp',
+     'static bool planted_73(std::string_view n) { return n == std::string{"Z8P"} + std::string("LUS"); }'),
     # magic numbers: any base or suffix, a constexpr, an enumerator, a cast, a switch
     ('compared', 'tarnlink/relocate.cpp', 'static bool planted_13(uint16_t m) { return m == 0x8180; }'),
     ('compared', 'tarnlink/spaces.cpp', 'static bool planted_14(unsigned kind) { return kind == 33152u; }'),
@@ -667,6 +888,38 @@ PLANTS = [
      'static bool planted_21(uint16_t m) { return PLANTED_IS(m); }'),
     ('compared', 'tarnlink/report.cpp', 'static int planted_22(uint16_t m) { switch (m) { case 0x8C00 ... 0x8CFF: return 1; '
      'default: return 0; } }'),
+    # ... through arithmetic
+    ('compared', 'tarnlink/relocate.cpp', 'static bool planted_52(uint16_t m) { return (m ^ 0x8180) == 0; }'),
+    ('compared', 'tarnlink/spaces.cpp', 'static bool planted_53(uint16_t m) { return m - 0x8180 == 0; }'),
+    ('compared', 'tarnlink/overlay.cpp', 'static bool planted_54(uint16_t m) { return !(m ^ 0x8C25); }'),
+    ('compared', 'tarnlink/library.cpp', 'static int planted_55(uint16_t m) { if (m - 0x8380) return 0; return 1; }'),
+    ('compared', 'tarnlink/allocate.cpp', 'static bool planted_56(uint16_t m) { return (m ^ 0x8000) != 0x0180; }'),
+    ('compared', 'tarnlink/commands.cpp', 'static bool planted_57(uint16_t m) { return 0x8462 - m == 0 || m + 0x10 == 0x8C60; }'),
+    # ... through a variable, a field, a parameter's default, a copy
+    ('compared', 'tarnlink/linkedobj.cpp', 'static bool planted_58(uint16_t m) { unsigned v = 0x8180; return m == v; }'),
+    ('compared', 'tarnlink/cmdexpr.cpp', 'static bool planted_59(uint16_t m) { unsigned v = 0; v = 0x8C25; return v == m; }'),
+    ('compared', 'tarnlink/report.cpp',
+     'static bool planted_60(uint16_t m) { unsigned v = 0x8380; unsigned w = v; return w != m; }'),
+    ('compared', 'tarnasm/objwriter.cpp', 'struct Planted61 { uint16_t v = 0x8462; };\n'
+     'static bool planted_61(const Planted61& p, uint16_t m) { return m == p.v; }'),
+    ('compared', 'tarnasm/hexout.cpp', 'static bool planted_62(uint16_t m, uint16_t v = 0x8001) { return m == v; }'),
+    ('compared', 'tarnasm/debugwriter.cpp', 'static bool planted_63(const std::vector<uint16_t>& t) '
+     '{ uint16_t v = 0x808C; return std::find(t.begin(), t.end(), v) != t.end(); }'),
+    # ... a list of them searched
+    ('compared', 'tarnlink/objread.cpp',
+     'static bool planted_64(uint16_t m) { for (auto v : {0x8180u, 0x8C00u}) if (m == v) return true; return false; }'),
+    ('compared', 'tarnlink/cmdscan.cpp', 'static const uint16_t kPlanted65[] = {0x8188, 1};\n'
+     'static bool planted_65(uint16_t m) { for (uint16_t v : kPlanted65) if (v == m) return true; return false; }'),
+    ('compared', 'tarnlink/driver.cpp', 'static const uint16_t kPlanted66[] = {2, 0x8E00};\n'
+     'static bool planted_66(uint16_t m) { for (size_t i = 0; i < 2; ++i) if (m == kPlanted66[i]) return true; return false; }'),
+    ('compared', 'tarnlink/map.cpp', 'static const uint16_t kPlanted67[] = {0x8C50};\n'
+     'static bool planted_67(uint16_t m) { return std::find(std::begin(kPlanted67), std::end(kPlanted67), m) != std::end(kPlanted67); }'),
+    ('compared', 'tarnasm/layout.cpp',
+     'static bool planted_68(uint16_t m) { const std::vector<uint16_t> t{0x8CE0}; return std::find(t.begin(), t.end(), m) != t.end(); }'),
+    ('compared', 'tarnasm/symbols.cpp',
+     'static bool planted_69(uint16_t m) { std::array<uint16_t, 2> t{{0x8380, 0}}; return t[1] == m || t.at(0) == m; }'),
+    ('compared', 'tarnasm/expr.cpp',
+     'static bool planted_70(uint16_t m) { const std::set<uint16_t> s{0x8000, 1}; return s.count(m) != 0; }'),
     # the magic constants by name, and magic numbers stored into a magic
     ('constant', 'tarnlink/objread.cpp', 'static bool planted_23(uint16_t magic) { return magic == tarnrt::TCOFF_MAGIC_Z180; }'),
     ('stored', 'tarnlink/cmdscan.cpp', 'static void planted_24(tarnlink::Linker& lk) { if (lk.run.magic == 0) lk.run.magic = 0x8C00; }'),
@@ -678,6 +931,18 @@ PLANTS = [
      'static bool planted_28(const tarnrt::ObjectKind* k) { return k == &tarnrt::kObjectKinds[3]; }'),
     ('row', 'tarnlink/spaces.cpp', 'static const tarnrt::ObjectKind* planted_29() { return tarnrt::kObjectKinds + 2; }'),
     ('row', 'tarnlink/output.cpp', 'static const char* planted_30() { return tarnrt::kObjectKinds->name; }'),
+    # ... through the iterator helpers, a pointer set from them, the end
+    ('row', 'tarnlink/map.cpp', 'static const tarnrt::ObjectKind* planted_45() { return std::next(tarnrt::kObjectKinds, 3); }'),
+    ('row', 'tarnlink/library.cpp', 'static const char* planted_46() { return std::next(tarnrt::kObjectKinds)->name; }'),
+    ('row', 'tarnlink/symtab.cpp', 'static const tarnrt::ObjectKind* planted_47() '
+     '{ const tarnrt::ObjectKind* p = tarnrt::kObjectKinds; std::advance(p, 2); return p; }'),
+    ('row', 'tarnlink/commands.cpp', 'static const tarnrt::ObjectKind* planted_48() '
+     '{ auto p = tarnrt::kObjectKinds; p += 4; return p; }'),
+    ('row', 'tarnlink/cmdexpr.cpp', 'static const tarnrt::ObjectKind& planted_49() { return 3[tarnrt::kObjectKinds]; }'),
+    ('row', 'tarnlink/report.cpp', 'static const tarnrt::ObjectKind* planted_50() '
+     '{ return std::prev(tarnrt::kObjectKinds + tarnrt::kObjectKindCount); }'),
+    ('row', 'tarnlink/linkedobj.cpp', 'static const tarnrt::ObjectKind& planted_51() '
+     '{ const auto* end = tarnrt::kObjectKinds + tarnrt::kObjectKindCount; return end[-2]; }'),
     # descriptors compared with a particular row or a constant identity
     ('descriptor', 'tarnasm/backend.cpp', 'static bool planted_31(const tarnasm::TargetDesc* t) { return std::strncmp(t->name, "Z89", 3) == 0; }'),
     ('descriptor', 'tarnasm/targets_data.cpp', "static bool planted_32(const tarnasm::TargetDesc* t) { return t->name[1] == '8'; }"),
@@ -716,8 +981,26 @@ PASSING = [
     ('tarnasm/backend.cpp', 'static bool passing_8(const tarnasm::TargetDesc* t, const char* n) '
      '{ return std::strcmp(t->name, n) == 0 && t->name[0] != 0 && std::strcmp(t->name, "") != 0; }'),
     ('tarnasm/layout.cpp', 'static int passing_9(int x) { switch (x) { case 0x7FFF: return 1; default: return 0; } }'),
+    # walking the rows one by one, from their start or by a variable step
+    ('tarnlink/overlay.cpp', 'static size_t passing_10() { size_t n = 0; for (const tarnrt::ObjectKind* p = tarnrt::kObjectKinds; '
+     'p != tarnrt::kObjectKinds + tarnrt::kObjectKindCount; ++p) n += p->lowByteFirst + (*p).lowByteFirst; return n; }'),
+    ('tarnlink/overlay.cpp', 'static size_t passing_11(size_t i) { const auto* p = tarnrt::kObjectKinds; '
+     'return std::next(p, i)->lowByteFirst + p[i].lowByteFirst; }'),
+    # a sign extended through the top bit, an offset from an address
+    ('tarnasm/expr.cpp', 'static bool passing_12(uint16_t v) { return ((v ^ 0x8000) - 0x8000) < -128 || v - 0x8180 < 16; }'),
+    # a magic held but not compared, a variable compared that holds none, a
+    # list searched that holds none
+    ('tarnlink/map.cpp', 'static uint32_t passing_13(uint32_t off) { uint32_t base = 0x8180; return base + off; }'),
+    ('tarnlink/map.cpp', 'static bool passing_14(const tarnrt::ObjectKind* k, uint16_t m) '
+     '{ unsigned v = k->magic; unsigned w = v; return m == w; }'),
+    ('tarnlink/map.cpp', 'static const uint16_t kPassing15[] = {1, 2};\n'
+     'static bool passing_15(uint16_t m) { for (uint16_t v : kPassing15) if (v == m) return true; '
+     'return std::find(std::begin(kPassing15), std::end(kPassing15), m) != std::end(kPassing15); }'),
+    # a text joined with one not constant
+    ('tarnlink/spaces.cpp', 'static std::string passing_16(const std::string& s) { return std::string("Z") + s + "80"; }'),
 ]
-PLANT_INCLUDES = ('#include <algorithm>\n#include <cstdint>\n#include <cstring>\n#include <string>\n'
+PLANT_INCLUDES = ('#include <algorithm>\n#include <array>\n#include <cstdint>\n#include <cstring>\n#include <iterator>\n'
+                  '#include <set>\n#include <string>\n'
                   '#include <string_view>\n#include <vector>\n#include "tarnrt/objectkinds.h"\n#include "tarnrt/tcoff.h"\n')
 
 
