@@ -211,6 +211,26 @@ def key(decl):
     return (where.file.name if where.file else '', where.offset, decl.spelling)
 
 
+def called(function):
+    """The name of a called function; a function object of the ranges
+    (`std::ranges::find`, the call operator of `__find_fn`) by its own."""
+    name = function.spelling
+    if name == 'operator()' and function.semantic_parent is not None:
+        m = re.match(r'^__(\w+)_fn$', function.semantic_parent.spelling)
+        if m:
+            return m.group(1)
+    return name
+
+
+def arguments(call):
+    """The arguments of a call, less the function object of the ranges."""
+    args = list(call.get_arguments())
+    if call.referenced is not None and call.referenced.spelling == 'operator()' and \
+            called(call.referenced) != 'operator()':
+        return args[1:]
+    return args
+
+
 def is_magic_type(type_):
     decl = type_.get_canonical().get_declaration()
     return decl.kind == K.ENUM_DECL and decl.spelling == 'TcoffMagic'
@@ -431,8 +451,8 @@ class Unit:
         target = c.referenced
         if target is None:
             return
-        name = target.spelling
-        args = list(c.get_arguments())
+        name = called(target)
+        args = arguments(c)
         if name in COMPARISONS or name in SEARCHES:
             operands = args
             callee = next(c.get_children(), None)
@@ -563,10 +583,10 @@ class Unit:
                     child, pointer = parent, True
                     continue
             elif parent.kind == K.CALL_EXPR and parent.referenced is not None and \
-                    parent.referenced.spelling in ROW_STEPS:
-                args = list(parent.get_arguments())
+                    called(parent.referenced) in ROW_STEPS:
+                args = arguments(parent)
                 if len(args) < 2 or evaluate(args[1]) is not None:
-                    self.fault(rel, c, 'row', 'by std::' + parent.referenced.spelling)
+                    self.fault(rel, c, 'row', 'by std::' + called(parent.referenced))
             elif parent.kind == K.VAR_DECL and parent.type.get_canonical().kind == ci.TypeKind.POINTER:
                 self.row_pointers.add(key(parent))
             elif pointer:
@@ -628,13 +648,13 @@ class Unit:
                 if not kids:
                     break
             elif e.kind == K.ARRAY_SUBSCRIPT_EXPR or (e.kind == K.CALL_EXPR and e.referenced is not None and (
-                    e.referenced.spelling in ITERATORS or e.referenced.spelling == 'operator[]')):
+                    called(e.referenced) in ITERATORS or e.referenced.spelling == 'operator[]')):
                 kids = [k for k in e.get_children() if k.kind.is_expression()]
                 if e.kind == K.CALL_EXPR and e.referenced.kind == K.CXX_METHOD and kids and \
                         kids[0].kind == K.MEMBER_REF_EXPR:
                     kids = [k for k in kids[0].get_children() if k.kind.is_expression()]  # the object
-                elif e.kind == K.CALL_EXPR and e.referenced.spelling != 'operator[]':
-                    kids = list(e.get_arguments())
+                elif e.kind == K.CALL_EXPR and e.referenced.spelling != 'operator[]':  # std::begin(t)
+                    kids = arguments(e)
                 if not kids:
                     break
                 e = strip(kids[0])
@@ -920,6 +940,10 @@ PLANTS = [
      'static bool planted_69(uint16_t m) { std::array<uint16_t, 2> t{{0x8380, 0}}; return t[1] == m || t.at(0) == m; }'),
     ('compared', 'tarnasm/expr.cpp',
      'static bool planted_70(uint16_t m) { const std::set<uint16_t> s{0x8000, 1}; return s.count(m) != 0; }'),
+    ('compared', 'tarnasm/passloop.cpp', 'static const uint16_t kPlanted75[] = {0x8C00};\n'
+     'static bool planted_75(uint16_t m) { return std::ranges::find(kPlanted75, m) != std::ranges::end(kPlanted75); }'),
+    ('compared', 'tarnasm/dir_sections.cpp', 'static bool planted_76(const std::vector<uint16_t>& v) '
+     '{ return std::ranges::count(v, 0x8188) != 0; }'),
     # the magic constants by name, and magic numbers stored into a magic
     ('constant', 'tarnlink/objread.cpp', 'static bool planted_23(uint16_t magic) { return magic == tarnrt::TCOFF_MAGIC_Z180; }'),
     ('stored', 'tarnlink/cmdscan.cpp', 'static void planted_24(tarnlink::Linker& lk) { if (lk.run.magic == 0) lk.run.magic = 0x8C00; }'),
@@ -941,6 +965,8 @@ PLANTS = [
     ('row', 'tarnlink/cmdexpr.cpp', 'static const tarnrt::ObjectKind& planted_49() { return 3[tarnrt::kObjectKinds]; }'),
     ('row', 'tarnlink/report.cpp', 'static const tarnrt::ObjectKind* planted_50() '
      '{ return std::prev(tarnrt::kObjectKinds + tarnrt::kObjectKindCount); }'),
+    ('row', 'tarnlink/driver.cpp', 'static const tarnrt::ObjectKind* planted_74() '
+     '{ return std::ranges::next(tarnrt::kObjectKinds, 1); }'),
     ('row', 'tarnlink/linkedobj.cpp', 'static const tarnrt::ObjectKind& planted_51() '
      '{ const auto* end = tarnrt::kObjectKinds + tarnrt::kObjectKindCount; return end[-2]; }'),
     # descriptors compared with a particular row or a constant identity
