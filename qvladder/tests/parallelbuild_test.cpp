@@ -420,8 +420,12 @@ TEST(ToolStarts, AProcessLimitMakesTheBuildWaitNotFail) {
         EXPECT_EQ(b.exit, 0) << b.output;
         EXPECT_EQ(b.output.find("Can't execute"), std::string::npos) << b.output;
         EXPECT_TRUE(b.hex == free.hex && b.bin == free.bin) << "the image of the build without a limit";
-        if (c.refusedFirst) EXPECT_GT(g_limit.refused, 0);
-        if (c.most) EXPECT_LE(g_limit.most, c.most);
+        if (c.refusedFirst) {
+            EXPECT_GT(g_limit.refused, 0);
+        }
+        if (c.most) {
+            EXPECT_LE(g_limit.most, c.most);
+        }
     }
     // Not even one: the run in its turn tries a few times, then fails.
     const LimitedBuild none = BuildUnderLimit(source, "1", 1);
