@@ -739,6 +739,12 @@ TEST(ProjectFile, AFileIsNamedByTheWindowOfItsKind) {
         {"a set also in the Screen window", {"Panel.qfm"}, {}, {"Panel.qfm", "sub/Other.qfm"}, Window::Screen,
          {"OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Panel.qfm", "OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Other.qfm",
           "CurrentOpenFile=Panel.qfm"}},
+        // A later screen of a set may be any file; one also in its own
+        // window keeps that window's place, not a screen's zeros.
+        {"a diagram shown as a screen and in the Ladder window", {}, {"Line.qld"}, {"Panel.qfm", "Line.qld"},
+         Window::Ladder,
+         {"OpenFile=4,0,2,0,0,0,0,0,0,0,0,0,0,0,Line.qld", "OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Panel.qfm",
+          "CurrentOpenFile=Line.qld"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
