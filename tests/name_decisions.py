@@ -24,12 +24,16 @@ tests are faults:
    round of reading adds the steps found as sources of the next, until no
    step is new. What a parameter holds is followed into further parameters
    and members a constructor keeps, not into variables and results, which
-   would follow every file name a dialog proposes from a caption. Which
-   window, tab or command is meant comes from what the program knows, never
-   from what it shows. Comparing the text with the one about to be set, to
-   leave it alone when it is the same, is no decision: a comparison in the
-   condition of an `if` whose branch calls the setter passes; a text
-   measured (its width kept in a number) passes too;
+   would follow every file name a dialog proposes from a caption. A call
+   of a function whose result carries its parameter at a position (a text
+   helper that trims or converts, the shared ones too) carries a text on
+   where the call gives it one there, not at the function's other calls,
+   which may give it a file name. Which window, tab or command is meant
+   comes from what the program knows, never from what it shows. Comparing
+   the text with the one about to be set, to leave it alone when it is the
+   same, is no decision: a comparison in the condition of an `if` whose
+   branch calls the setter passes; a text measured (its width kept in a
+   number) passes too;
 2. a widget found by its object name (`findChild` or `findChildren` given a
    name; `findChild<T>()`, or an empty `QString()`, picks by type and passes);
 3. a menu item, menu or tool button looked up by a text (`Action`, `Menu`,
@@ -165,24 +169,33 @@ match cxxConstructorDecl({{here}}, forEachConstructorInitializer(cxxCtorInitiali
     forField(fieldDecl(hasType(textish), hasDeclContext(recordDecl().bind("rec"))).bind("field")), withInitializer(text))))
 match returnStmt({{here}}, hasReturnValue(expr(hasType(textish), carriedNP)),
                  hasAncestor(functionDecl({{ours}}, optionally(hasDeclContext(recordDecl().bind("owner")))).bind("returns")))
+{{passes}}
 """
 ARGUMENTS = 6  # the parameters a text is followed into, by position
 # The text helpers every layer shares: they trim, split and compare what
 # their caller gives them, and a call that compares is a decision where it
-# stands; a text is not followed into them.
+# stands; a text is not followed into them, only through what they return.
 HELPERS = 'qelmo/project/texthelpers[.]'
 # A step carries a text on as it is or converted (`toStdString`,
 # `platform::fromQString`, `toLower`, `+`, a cast ...), to a depth of
-# CARRY; a function of the IDE given it is followed into its parameter.
+# CARRY; a function of the IDE given it is followed into its parameter. A
+# copy, or a conversion to another text type (a `std::string` given where a
+# `std::string_view` is taken), carries it on within its step.
 CARRY = 4
 def carried(name, source, held, passing):
     """The `let`s of `name`: what carries `source` or `held` on, also through
-    the IDE's functions `passing` (whose result carries what they are given)."""
-    lets = [f'let {name}0 expr(anyOf({source}, {held}))']
+    the IDE's functions `passing` ({position: names}), whose result carries
+    what they are given at that position."""
+    def kept(step, k):
+        return (f'let {name}{k} expr(ignoringImplicit(anyOf({step}, cxxMemberCallExpr(callee(cxxConversionDecl()), '
+                f'on({step})), cxxConstructExpr(argumentCountIs(1), hasArgument(0, {step}), hasDeclaration('
+                f'cxxConstructorDecl(anyOf(isCopyConstructor(), isMoveConstructor())))))))')
+    lets = [f'let {name}s0 expr(ignoringImplicit(ignoringParens(anyOf({source}, {held}))))', kept(f'{name}s0', 0)]
     for k in range(1, CARRY):
         c = f'{name}{k - 1}'
-        through = f'callExpr(callee(functionDecl(hasAnyName({passing}))), hasAnyArgument({c})),' if passing else ''
-        lets.append(f"""let {name}{k} expr(ignoringImplicit(ignoringParens(anyOf({c}, {through}
+        through = ''.join(f'callExpr(unless(cxxOperatorCallExpr()), callee(functionDecl(hasAnyName({names}))), '
+                          f'hasArgument({i}, {c})),' for i, names in sorted(passing.items()))
+        lets.append(f"""let {name}s{k} expr(ignoringImplicit(ignoringParens(anyOf({c}, {through}
             binaryOperator(hasEitherOperand({c})),
             cxxOperatorCallExpr(hasOverloadedOperatorName("+"), hasAnyArgument({c})),
             callExpr(callee(functionDecl(anyOf(matchesName("^::(platform|std)::"),
@@ -192,6 +205,7 @@ def carried(name, source, held, passing):
             castExpr(hasSourceExpression({c})),
             conditionalOperator(anyOf(hasTrueExpression({c}), hasFalseExpression({c}))),
             initListExpr(has({c}))))))""")
+        lets.append(kept(f'{name}s{k}', k))
     return '\n'.join(lets + [f'let {name} {name}{CARRY - 1}'])
 
 
@@ -210,8 +224,23 @@ def matcher_file(folder, ours, keys=()):
     the flows of `keys` (the steps earlier rounds found) as sources and the
     functions of `ours` (a pattern of paths) followed into."""
     keyed = [key_matcher(k) for k in sorted(keys, key=str) if k[0] not in ('p', 'rp')]
-    passing = ', '.join(sorted({f'"{k[2]}"' for k in keys if k[0] == 'rp'}))
+    passing = {}
+    for k in keys:
+        if k[0] == 'rp':
+            passing.setdefault(k[3], set()).add(f'"{k[2]}"')
+    passing = {i: ', '.join(sorted(names)) for i, names in passing.items()}
     lets = carried('carried', 'src', 'held', passing) + '\n' + carried('carriedNP', 'srcNP', 'heldNP', passing)
+    # What a function returns that carries its parameter at a position, as
+    # it is or converted, whatever it is given: a summary of the function,
+    # which carries a shown text on only where a call gives it one.
+    passes = []
+    for i in range(ARGUMENTS):
+        given = f'declRefExpr(to(parmVarDecl(isAtPosition({i}), hasType(textish))))'
+        lets += '\n' + carried(f'given{i}', given, f'declRefExpr(to(varDecl(hasType(textish), '
+                                f'hasInitializer(expr(anyOf({given}, hasDescendant({given})))))))', passing)
+        passes.append(f'match returnStmt({{here}}, hasReturnValue(expr(hasType(textish), given{i})), '
+                      f'unless(hasAncestor(lambdaExpr())), hasAncestor(functionDecl(hasParameter({i}, hasType(textish)), '
+                      f'{{mine}}, optionally(hasDeclContext(recordDecl().bind("owner")))).bind("passes{i}")))')
     params = [key_matcher(k) for k in sorted(keys, key=str) if k[0] == 'p']
     never = 'expr(unless(anything()))'
     flow = FLOW.format(keyed=', '.join(keyed) or never, params=', '.join(params) or never)
@@ -222,8 +251,10 @@ def matcher_file(folder, ours, keys=()):
         f'hasDeclaration(functionDecl({{ours}}, hasParameter({i}, hasType(textish))).bind("param{i}")))'
         for i in range(ARGUMENTS))
     text = MATCHERS.replace('{flow}', flow).replace('{arguments}', arguments).replace('{carried}', lets)
-    text = text.replace('{ours}', '{here}, unless(matchesName("operator")), unless(cxxDestructorDecl()), '
-                                  f'unless(hasAnyName({ALGORITHMS})), unless(isExpansionInFileMatching("{HELPERS}"))')
+    text = text.replace('{passes}', '\n'.join(passes))
+    text = text.replace('{ours}', f'{{mine}}, unless(isExpansionInFileMatching("{HELPERS}"))')
+    text = text.replace('{mine}', '{here}, unless(matchesName("operator")), unless(cxxDestructorDecl()), '
+                                  f'unless(hasAnyName({ALGORITHMS}))')
     text = text.replace('{here}', f'isExpansionInFileMatching("{ours}")')
     commands, current = [], []
     for line in text.strip().split('\n'):
@@ -260,6 +291,8 @@ def key_matcher(key):
 
 def key_words(key):
     """The names a source must mention to read what `key` holds."""
+    if key[0] == 'rp':
+        return {key[2]}
     return {key[1]} if key[0] == 'p' or (key[0] == 'v' and key[1]) else {key[-1]}
 
 
@@ -283,8 +316,11 @@ def steps(bound):
         found.add(('v', dumped_name(bound['in']) if 'in' in bound else None, dumped_name(bound['var'])))
     if 'field' in bound and dumped_name(bound['field']):
         found.add(('f', dumped_name(bound['rec']) if 'rec' in bound else None, dumped_name(bound['field'])))
-    if 'passes' in bound and dumped_name(bound['passes']):
-        found.add(('rp', dumped_name(bound['owner']) if 'owner' in bound else None, dumped_name(bound['passes'])))
+    for name, header in bound.items():
+        m = re.fullmatch(r'passes(\d+)', name)
+        if m and dumped_name(header):
+            found.add(('rp', dumped_name(bound['owner']) if 'owner' in bound else None, dumped_name(header),
+                       int(m.group(1))))
     if 'returns' in bound and dumped_name(bound['returns']):
         found.add(('r', dumped_name(bound['owner']) if 'owner' in bound else None, dumped_name(bound['returns'])))
     return found
@@ -546,6 +582,36 @@ PLANTS += [
      'static bool planted23(QLabel* l) { return l->text() == "Ready"; }'),
     ('qelmo/ladder/forms/ladderform.cpp',
      'static bool planted24(QGroupBox* g) { return g->title().contains("Coil"); }'),
+    # A text two calls deep: into a function of the project library, through
+    # a text helper's result into the function that decides on it.
+    [('qelmo/shell/forms/mainproject.cpp',
+      'bool plantedPopupFor(int code, const std::string& nodeText); bool plantedPopupMenu(QTreeWidgetItem* item) { '
+      'return plantedPopupFor(0, item ? platform::fromQString(item->text(0)) : std::string()); }'),
+     ('qelmo/project/projecttree.cpp',
+      'bool plantedIsWebPageExtension(std::string_view extension); static bool plantedIsWebPage(std::string_view name) { '
+      'return plantedIsWebPageExtension(platform::path::extension(name)); } '
+      'bool plantedPopupFor(int code, const std::string& nodeText) { '
+      'return code >= 0 && plantedIsWebPage(qelmo::Trimmed(nodeText)); }'),
+     ('qelmo/project/newfilekinds.cpp',
+      'bool plantedIsWebPageExtension(std::string_view extension) { return qelmo::EqualNoCase(extension, ".htm"); }')],
+    # Three deep: through a helper of the IDE whose result is a text helper's,
+    # itself given a text helper's result.
+    [('qelmo/shell/forms/mainform.cpp',
+      'bool plantedOpens(const std::string& caption); '
+      'static bool planted25(QTabWidget* t, int i) { return plantedOpens(platform::fromQString(t->tabText(i))); }'),
+     ('qelmo/project/projecttree.cpp',
+      'std::string plantedBaseName(std::string_view file) { return qelmo::Trimmed(platform::path::fileName(file)); }'),
+     ('qelmo/project/newfilekinds.cpp',
+      'std::string plantedBaseName(std::string_view file); static bool plantedIsDocument(const std::string& name) { '
+      'return name.starts_with("DOC"); } '
+      'bool plantedOpens(const std::string& caption) { return plantedIsDocument(plantedBaseName(qelmo::UpperCase1252(caption))); }')],
+    # A helper given a shown text at one call and another text at another:
+    # the shown call's result decides in a further function.
+    ('qelmo/shell/forms/mainlayout.cpp',
+     'static QString plantedCleaned(const QString& s) { return s.trimmed(); } '
+     'static bool plantedIsSave(const QString& s) { return s == "Save"; } '
+     'static bool planted26(QAction* a, const QString& file) { a->setToolTip(plantedCleaned(file)); '
+     'return plantedIsSave(plantedCleaned(a->text())); }'),
     # A production header only the tests read (made by the self-test, see ONLY_TESTS).
     ('qelmo/shell/forms/readbytests.h',
      'inline bool plantedOnlyTests(QTabWidget* t) { return t->tabText(0) == "Main"; }'),
@@ -577,12 +643,28 @@ PASSING = [
      'static void passing(QAction* a, QLabel* l) { shownAgain(l, a->text()); }'),
     ('qelmo/hmi/forms/screenform.cpp',
      'static bool passing(QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toInt() == 3; }'),
+    # A helper given a shown text at one call and another text at another,
+    # only the other deciding: the result carries the shown text only where
+    # it was given one (the helper of the IDE's, and a shared text helper).
+    ('qelmo/shell/forms/mainlayout.cpp',
+     'static QString passingCleaned(const QString& s) { return s.trimmed(); } '
+     'static bool passingIsMain(const QString& s) { return s == "Main.qv"; } '
+     'static bool passing(QAction* a, const QString& file) { a->setToolTip(passingCleaned(a->text())); '
+     'return passingIsMain(passingCleaned(file)); }'),
+    [('qelmo/shell/forms/mainfiles.cpp',
+      'bool passingIsMain(const std::string& file); static bool passing(QAction* a, const std::string& file) { '
+      'a->setText(platform::toQString(qelmo::Trimmed(platform::fromQString(a->text())))); return passingIsMain(file); }'),
+     ('qelmo/project/projecttree.cpp',
+      'bool passingIsMain(const std::string& file) { return qelmo::Trimmed(file) == "Main.qv"; }')],
 ]
-PLANT_INCLUDES = ''.join(f'#include {h}\n' for h in (
+# What the plants include: all of it in the forms, what is plain C++ in the
+# libraries without Qt.
+PLAIN_INCLUDES = ''.join(f'#include {h}\n' for h in (
+    '<algorithm>', '<map>', '<string>', '<string_view>', '<vector>', '"platform/path.h"', '"qelmo/project/texthelpers.h"'))
+PLANT_INCLUDES = PLAIN_INCLUDES + ''.join(f'#include {h}\n' for h in (
     '<QAbstractButton>', '<QAction>', '<QDialogButtonBox>', '<QGroupBox>', '<QHash>', '<QLabel>', '<QLineEdit>',
     '<QListWidgetItem>', '<QMenu>', '<QModelIndex>', '<QStringList>', '<QTabBar>', '<QTabWidget>', '<QTableWidgetItem>',
-    '<QToolButton>', '<QTreeWidget>', '<QTreeWidgetItem>', '<algorithm>', '<map>', '<string>', '<vector>',
-    '"platform/path.h"', '"platform/qt/qtext.h"', '"qelmo/project/texthelpers.h"'))
+    '<QToolButton>', '<QTreeWidget>', '<QTreeWidgetItem>', '"platform/qt/qtext.h"'))
 
 
 # A production header of the IDE that only a test reads, and the test: the
@@ -607,8 +689,8 @@ def make_only_tests_header(objs, src):
 def self_test(root, build):
     """Plants every row of PLANTS and PASSING in the copy, the rows of one
     file together (each in lines of its own), and reads each planted file
-    alone with the command of an object that compiles or reads it, as the
-    check reads the build."""
+    alone with the command of an object that compiles or reads it, and the
+    shared text helpers' sources with theirs, as the check reads the build."""
     copy, src = layers.copy_tree(root, build)
     wrong = 0
     try:
@@ -617,7 +699,7 @@ def self_test(root, build):
             print(f'not read: {ONLY_TESTS[0]}, a header only the tests read')
             wrong += 1
         rows = [(parts if isinstance(parts, list) else [parts], True) for parts in PLANTS]
-        rows += [([part], False) for part in PASSING]
+        rows += [(parts if isinstance(parts, list) else [parts], False) for parts in PASSING]
         files = {}
         for n, (parts, _) in enumerate(rows):
             for rel, code in parts:
@@ -632,7 +714,7 @@ def self_test(root, build):
                 wrong += 1
                 continue
             with open(path) as f:
-                text = f.read() + PLANT_INCLUDES
+                text = f.read() + (PLANT_INCLUDES if '/forms/' in rel else PLAIN_INCLUDES)
             for n, code in planted:
                 first = text.count('\n') + 1
                 text += code + '\n'
@@ -640,6 +722,9 @@ def self_test(root, build):
             with open(path, 'w') as f:
                 f.write(text)
             work.append((owner, path))
+        # What the shared text helpers return is known where a plant calls them.
+        work += [(obj, member) for obj in sorted(objs.deps) for member in objs.members(obj)
+                 if re.search(HELPERS + 'cpp$', objs.rel(member) or '')]
         try:
             found = check(objs, list(dict.fromkeys(work)), copy, ours_pattern(src))
         except RuntimeError as e:
