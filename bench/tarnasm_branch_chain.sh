@@ -24,7 +24,13 @@
 #    them): the z180 and z380 programs with ".align 4" (the peer's
 #    ".balign 4"), or ".align" alone, a fill to the next 128 (".balign
 #    128,0"), after the first jump's data, where the first 128 bytes end
-#    once the jumps have grown; the z180 ones compare their bytes.
+#    once the jumps have grown; the z180 ones compare their bytes;
+#  - z380org (only when PROGRAMS names it): the z380 program with ".org"
+#    after the data of the jump halfway, to an address with room for every
+#    jump before it to grow, so that those grow into the room and what
+#    follows stays where it is (the peer's ".org" in the same section; the
+#    Z180 keeps JR short in code placed by ".org", so it has no such
+#    program).
 # ez80 and z380 take 500, 2,000, 8,000 and 16,000 jumps by default.
 # Prints, per program and size, the median times, the paired time ratio
 # (tarnasm / as), the peak memory of both, then how the times grow with the
@@ -66,7 +72,7 @@ for program in $programs; do
     case $program in
     z180 | z180align | z180fill) options="-pZ180 -J"; peer_march=z180; adl="0 0" ;;
     ez80) options="-peZ80 -J"; peer_march=ez80+adl; adl="1 1" ;;
-    z380 | z380eq | z380eqeq | z380align | z380fill) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
+    z380 | z380eq | z380eqeq | z380align | z380fill | z380org) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
     *) echo "unknown program $program" >&2; exit 2 ;;
     esac
     for jumps in $(sizes_of "$@"); do
@@ -94,6 +100,11 @@ for i in range(n):
     if i == 0 and sys.argv[5].endswith("fill"):
         ours.append(" .align")
         gnu.append(" .balign 128,0")
+    # Past the first i + 1 jumps and their data (127 bytes each), room for
+    # each of those jumps to grow by 4 bytes, and 16 more.
+    if i == n // 2 and sys.argv[5].endswith("org"):
+        for out in (ours, gnu):
+            out.append(f" .org {131 * (i + 1) + 16}")
 # Three bytes more before the last target: 128 bytes past its jump.
 ours.append(" .byte 0,0,0")
 gnu.append(" .db 0,0,0")

@@ -234,24 +234,37 @@ SectionPiece* recordPiece(AsmSection* s, const DeferredBranch* b) {
 
 bool powerOfTwo(uint32_t n) { return n && !(n & (n - 1)); }
 
-// Whether the section can be moved lazily: the runs follow each other
-// unfixed in the order they were opened, an aligned one (to a power of
-// two) less than its multiple after the one before it, every record is a
-// branch inside its own run, and the records stand in the order of their
-// places.
+// The alignment that stands for a run placed by `.org`: wider than any
+// place, so that what grows before the run moves it only by running past
+// its start.
+constexpr int64_t kFixedAlignment = int64_t(1) << 40;
+
+// Whether the section can be moved lazily: the runs follow each other in
+// the order they were opened, each past the end of the one before it, an
+// aligned one (to a power of two) less than its multiple after it, every
+// record is a branch inside its own run, the records stand in the order of
+// their places, and no fill stands before a run placed by `.org` (a growth
+// that runs into that run is refused before the fill would take it).
 bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
     const SectionPiece* before = nullptr;
+    bool fixed = false;
+    uint32_t lastFixed = 0;
     for (const SectionPiece* p = s->pieces; p; before = p, p = p->next) {
-        if ((p->flags & PIECE_FIXED) || p->opened_before != before) return false;
+        if (p->opened_before != before) return false;
         if (!before) continue;
         uint64_t beforeEnd = uint64_t(before->start) + before->length;
         if (p->start < beforeEnd) return false;
+        if (p->flags & PIECE_FIXED) {
+            if (p->alignment) return false;
+            fixed = true;
+            lastFixed = p->start;
+        }
         if (p->alignment && (!powerOfTwo(p->alignment) || p->start - beforeEnd >= p->alignment)) return false;
     }
     uint32_t last = 0;
     for (const DeferredBranch* b : branches) {
         if (b->location < last) return false;
-        if (b->fill && !powerOfTwo(b->fill)) return false;
+        if (b->fill && (!powerOfTwo(b->fill) || (fixed && b->location <= lastFixed))) return false;
         last = b->location;
         if (!s->pieces) continue;
         const SectionPiece* own = recordPiece(s, b);
@@ -332,14 +345,14 @@ bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n,
     }
 }
 
-// Cuts a section moved lazily into segments: each aligned run but the
-// first begins one, and so does what follows each fill.
+// Cuts a section moved lazily into segments: each aligned or fixed run but
+// the first begins one, and so does what follows each fill.
 void lazySegments(AsmSection* s, LazySection& z) {
-    auto boundary = [&](SectionPiece* run, DeferredBranch* fill, uint32_t align) {
+    auto boundary = [&](SectionPiece* run, DeferredBranch* fill, int64_t align) {
         z.aligned.push_back(run);
         z.fills.push_back(fill);
         z.aligns.push_back(align);
-        for (uint32_t e = 0; (uint64_t(1) << (e + 1)) <= align; ++e) {
+        for (uint32_t e = 0; (int64_t(1) << (e + 1)) <= align; ++e) {
             if (z.wider.size() <= e) z.wider.resize(e + 1);
             z.wider[e].push_back(uint32_t(z.aligned.size() - 1));
         }
@@ -365,8 +378,10 @@ void lazySegments(AsmSection* s, LazySection& z) {
         }
     };
     for (SectionPiece* p = s->pieces; p; p = p->next) {
-        if (p->alignment && p != s->pieces) {
-            boundary(p, nullptr, p->alignment);
+        bool fixed = p->flags & PIECE_FIXED;
+        if ((p->alignment || fixed) && p != s->pieces) {
+            if (fixed) z.fixed.push_back(uint32_t(z.aligned.size()));
+            boundary(p, nullptr, fixed ? kFixedAlignment : int64_t(p->alignment));
             ++segment;
         }
         p->segment = segment;
@@ -565,6 +580,21 @@ void requeueUneven(LazySection& z, uint32_t segment, int64_t change) {
     }
 }
 
+// Whether a growth of the record at `index` would carry what ends before
+// the next run placed by `.org` over that run's start: the run then moves.
+bool lazyRunsIntoFixed(LazySection& z, uint32_t index, int32_t change) {
+    uint32_t segment = z.segments[index];
+    auto next = std::lower_bound(z.fixed.begin(), z.fixed.end(), segment);
+    if (next == z.fixed.end()) return false;
+    size_t leaf = z.run_leaves + segment;
+    z.moves[leaf].c += change;
+    composeMoves(z, leaf);
+    bool into = segmentShift(z, *next + 1) != 0;
+    z.moves[leaf].c -= change;
+    composeMoves(z, leaf);
+    return into;
+}
+
 // Logs a growth of the record at `index` and queues again every record
 // whose distance it may change.
 void lazyLog(LazySection& z, uint32_t index, int32_t change) {
@@ -736,11 +766,13 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     AsmSection* s = branch->section;
     if (!s || change == 0) return true;
 
-    // A growth in a section moved lazily is logged. A shrinking branch
-    // there moves everything at once from then on: shrinking, a run may
-    // pass back over a label standing right after the branch.
+    // A growth in a section moved lazily is logged (or refused, as below).
+    // A shrinking branch there moves everything at once from then on:
+    // shrinking, a run may pass back over a label standing right after the
+    // branch.
     if (LazySection* z = s->lazy) {
         if (change > 0) {
+            if (lazyRunsIntoFixed(*z, branch->lazy_index, change)) return false;
             lazyLog(*z, branch->lazy_index, change);
             branch->grown += change;
             return true;

@@ -472,10 +472,13 @@ struct AlignedMove {
 };
 
 // A section whose labels, branches and runs the relaxation moves lazily:
-// its runs lie in the order the source opened them, none is placed by
-// `.org`, and an aligned one (to a power of two) starts at the first
-// multiple after the end of the one before it, as what follows a fill
-// does. Its aligned runs and fills cut it into segments; within one, every
+// its runs lie in the order the source opened them, each past the end of
+// the one before it, and an aligned one (to a power of two) starts at the
+// first multiple after that end, as what follows a fill does; a run placed
+// by `.org` never moves, which is the move of an alignment so wide that
+// what grows before the run reaches its next multiple only by running into
+// it (and that growth is refused), and no fill stands before it. Its
+// aligned and fixed runs and its fills cut it into segments; within one, every
 // growth moves everything after the branch by the same amount, and the
 // start of each aligned run, or the end of each fill, moves as its
 // AlignedMove of where the segment before it ends (a fill takes what that
@@ -516,6 +519,8 @@ struct LazySection {
     std::vector<uint32_t> first;
     std::vector<uint32_t> starts;
     std::vector<int64_t> gaps;
+    // Which of those runs `.org` placed (rising).
+    std::vector<uint32_t> fixed;
     // The moves over the aligned runs with this round's growths: a segment
     // tree (leaves at the bottom, one per run) of their compositions.
     size_t run_leaves = 1;
