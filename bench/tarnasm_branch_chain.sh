@@ -30,7 +30,11 @@
 #    jump before it to grow, so that those grow into the room and what
 #    follows stays where it is (the peer's ".org" in the same section; the
 #    Z180 keeps JR short in code placed by ".org", so it has no such
-#    program).
+#    program);
+#  - z380shrink (only when PROGRAMS names it): the z380 program placed by
+#    ".org" after a jump K to the label after a jump J, K at the edge of
+#    its reach, and J to the ".org", two bytes out of its reach: J grows,
+#    K grows, J shrinks again, and then the chain grows.
 # ez80 and z380 take 500, 2,000, 8,000 and 16,000 jumps by default.
 # Prints, per program and size, the median times, the paired time ratio
 # (tarnasm / as), the peak memory of both, then how the times grow with the
@@ -72,7 +76,8 @@ for program in $programs; do
     case $program in
     z180 | z180align | z180fill) options="-pZ180 -J"; peer_march=z180; adl="0 0" ;;
     ez80) options="-peZ80 -J"; peer_march=ez80+adl; adl="1 1" ;;
-    z380 | z380eq | z380eqeq | z380align | z380fill | z380org) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
+    z380 | z380eq | z380eqeq | z380align | z380fill | z380org | z380shrink)
+        options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
     *) echo "unknown program $program" >&2; exit 2 ;;
     esac
     for jumps in $(sizes_of "$@"); do
@@ -87,6 +92,18 @@ if sys.argv[3] == "1":
 if sys.argv[4] == "1":
     gnu.append(" .assume adl=1")
 data = ",".join(["0"] * 125)
+if sys.argv[5] == "z380shrink":
+    ours.append("K: jr nz,AFTER_J")
+    gnu.append("K: jp nz,AFTER_J")
+    ours.append(" .byte " + data)
+    gnu.append(" .db " + data)
+    ours.append("J: jr nz,PLACED")
+    gnu.append("J: jp nz,PLACED")
+    ours.append("AFTER_J: .byte " + ",".join(["0"] * 116))
+    gnu.append("AFTER_J: .db " + ",".join(["0"] * 116))
+    for out in (ours, gnu):
+        out.append(" .org 257")
+        out.append("PLACED:")
 for i in range(n):
     ours.append(f"J{i}: jr nz,T{i}")
     gnu.append(f"J{i}: jp nz,T{i}")

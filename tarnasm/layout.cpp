@@ -557,15 +557,15 @@ void requeue(LazySection& z, WatchTree& watch, size_t leaves, size_t leaf) {
     }
 }
 
-// Queues again the records listed over each aligned run that a growth in
-// a segment moves by another amount than what ends before it. A change
-// that is a multiple of a run's alignment passes it alike; one that is not
-// comes out of it a multiple, so only runs each aligned wider than the one
-// before can move it unevenly.
+// Queues again the records listed over each aligned run that a growth (or
+// a shrink) in a segment moves by another amount than what ends before it.
+// A change that is a multiple of a run's alignment passes it alike; one
+// that is not comes out of it a multiple, so only runs each aligned wider
+// than the one before can move it unevenly.
 void requeueUneven(LazySection& z, uint32_t segment, int64_t change) {
     size_t k = segment;  // the run that begins segment k + 1
-    while (change > 0) {
-        int e = __builtin_ctzll(uint64_t(change));
+    while (change != 0) {
+        int e = __builtin_ctzll(uint64_t(change < 0 ? -change : change));
         if (size_t(e) >= z.wider.size()) return;
         const std::vector<uint32_t>& runs = z.wider[size_t(e)];
         auto it = std::lower_bound(runs.begin(), runs.end(), uint32_t(k));
@@ -722,11 +722,22 @@ bool answer(Assembler& a, DeferredBranch* b) {
 }
 
 // Answers again, in sweeps, the records of a section moved lazily that
-// growths in this round queued (see LazySection).
+// changes in this round queued (see LazySection). Each sweep stands for a
+// round over every record; branches that swing between sizes would sweep
+// for ever, so past as many sweeps as the relaxation allows rounds the
+// section is moved at once from then on, and the rounds reach the bound
+// that ends a swing with its error.
 bool lazySweeps(Assembler& a, AsmSection* s) {
     bool changed = false;
+    size_t sweeps = 0;
     while (s->lazy && !s->lazy->later.empty()) {
         LazySection& z = *s->lazy;
+        if (++sweeps > 4 * z.branches.size() + 16) {
+            lazyApply(a, s, z);
+            s->lazy = nullptr;
+            a.relax.lazy.erase(s);
+            break;
+        }
         z.now.swap(z.later);
         z.later.clear();
         std::make_heap(z.now.begin(), z.now.end(), std::greater<>());
@@ -741,8 +752,8 @@ bool lazySweeps(Assembler& a, AsmSection* s) {
             z.sweep_at = index;
             changed |= answer(a, b);
         }
-        // A branch that shrank moved the section at once and ended its
-        // lazy moves; the next round answers what was queued.
+        // A branch that shrank may have moved the section at once and ended
+        // its lazy moves; the next round answers what was queued.
         if (s->lazy == &z) z.sweeping = false;
     }
     return changed;
@@ -766,13 +777,14 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     AsmSection* s = branch->section;
     if (!s || change == 0) return true;
 
-    // A growth in a section moved lazily is logged (or refused, as below).
-    // A shrinking branch there moves everything at once from then on:
-    // shrinking, a run may pass back over a label standing right after the
-    // branch.
+    // A growth in a section moved lazily is logged (a growth into a run
+    // placed by `.org` is refused, as below), and so is a shrink where no
+    // aligned run or fill cuts the section, only runs placed by `.org`,
+    // which stay where they are. Elsewhere a shrinking branch moves
+    // everything at once from then on.
     if (LazySection* z = s->lazy) {
-        if (change > 0) {
-            if (lazyRunsIntoFixed(*z, branch->lazy_index, change)) return false;
+        if (change > 0 || z->aligned.size() == z->fixed.size()) {
+            if (change > 0 && lazyRunsIntoFixed(*z, branch->lazy_index, change)) return false;
             lazyLog(*z, branch->lazy_index, change);
             branch->grown += change;
             return true;

@@ -483,7 +483,9 @@ struct AlignedMove {
 // start of each aligned run, or the end of each fill, moves as its
 // AlignedMove of where the segment before it ends (a fill takes what that
 // leaves; it is no record to answer while the section is moved lazily). So a
-// round logs each growth instead of walking the section, works out a place
+// round logs each growth (a branch that shrinks, where only runs placed by
+// `.org` cut the section, grows by less than nothing) instead of walking
+// the section, works out a place
 // from the log when the round reads it (relax_label_value: the growths
 // before it in its segment, plus its segment's start from the moves
 // composed over the segments before), and moves everything once at the
@@ -571,7 +573,9 @@ struct RelaxState {
     // are worked out from their labels when a round reads them (`read_out`);
     // a section with a label that other equates depend on is not moved
     // lazily: those follow each move of their labels at once. A section
-    // leaves for the rest of the relaxation when one of its branches shrinks.
+    // leaves for the rest of the relaxation when one of its branches shrinks
+    // before an aligned run or a fill, or when its branches swing (see
+    // lazySweeps).
     std::unordered_map<AsmSection*, LazySection> lazy;
     std::vector<AsmSection*> lazy_order;  // those sections, by their first record
     std::unordered_set<const AsmSymbol*> read_out;

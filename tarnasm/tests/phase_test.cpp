@@ -406,7 +406,8 @@ TEST(PassAgreement, AnEmptyFillThatGrowsTakesWhatFollowsIt) {
 // earlier), each with room for every jump before it at its longest, or
 // only a few bytes past where that code ends with its jumps short: a jump
 // whose longer form would run into the code placed after it keeps its
-// size, and where that cannot reach, its line has the error that says so.
+// size, and where that cannot reach, its line has the error that says so;
+// half of those programs begin with a jump that grows and shrinks again.
 TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
     struct Statement {
         int kind;  // 0 a jump, 1 data, 2 reserved space, 3 .align n, 4 .align (a fill), 5 .org
@@ -518,6 +519,7 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
         std::vector<int> zoneOf(size_t(count) + 1, 0);
         std::vector<int> zoneEnds{count};  // the statement after each zone (its .org, or the end)
         std::vector<int64_t> limits;       // where the zone next in address order begins (-1: none)
+        bool shrinking = false;  // the program begins with K and J
         // The end of a zone: its last statement's, the byte after the
         // program's end in the last one.
         auto zoneEnd = [&](const std::vector<uint32_t>& at, int z) {
@@ -526,6 +528,20 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
         };
         if (placed) {
             for (int k = below(3); k >= 0; --k) statements[size_t(below(count))] = Statement{5, 0, 0x18, {}, 0};
+            // Half of them begin with a zone of a jump K to the label after
+            // a jump J, at the edge of K's short reach, and data that ends a
+            // few bytes short of the zone placed next; J goes to the start
+            // of that zone, one or two bytes out of its short reach. J
+            // grows, which pushes K out of reach; K grows, and J shrinks
+            // again.
+            shrinking = count > 5 && below(2);
+            if (shrinking) {
+                statements[0] = Statement{0, 3, conditions[below(5)].second, {}, 0};
+                statements[1] = Statement{1, 0, 0x18, std::vector<uint8_t>(125, 0x76), 0};
+                statements[2] = Statement{0, 5, conditions[below(5)].second, {}, 0};
+                statements[3] = Statement{1, 0, 0x18, std::vector<uint8_t>(size_t(110 + below(12)), 0x76), 0};
+                statements[4] = Statement{5, 0, 0x18, {}, 0};
+            }
             zoneEnds.clear();
             for (int i = 0; i < count; ++i) {
                 zoneOf[size_t(i) + 1] = zoneOf[size_t(i)] + (statements[size_t(i)].kind == 5);
@@ -535,6 +551,7 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
             std::vector<int> order(zoneEnds.size());
             for (size_t z = 0; z < order.size(); ++z) order[z] = int(z);
             std::shuffle(order.begin() + 1, order.end(), random);
+            if (shrinking) std::iter_swap(order.begin() + 1, std::find(order.begin(), order.end(), 1));
             // (Fills only in the zone that is last in address order: a
             // growth before a fill that would run into code placed after it
             // is refused before the fill would take it.)
@@ -544,8 +561,11 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
             }
             for (size_t k = 1; k < order.size(); ++k) {
                 bool roomy = below(2) == 0;
+                int o = zoneEnds[size_t(order[k]) - 1];
                 int64_t end = zoneEnd(layout(std::vector<int>(size_t(count), roomy ? 5 : 2)), order[k - 1]);
-                statements[size_t(zoneEnds[size_t(order[k]) - 1])].reserved = int(end + below(roomy ? 4 : 12));
+                statements[size_t(o)].reserved = int(end + below(roomy ? 4 : 12));
+                if (shrinking && k == 1)
+                    statements[4].reserved = int(layout(std::vector<int>(size_t(count), 2))[3]) + 128 + below(2);
             }
             limits.assign(order.size(), -1);
             for (size_t k = 1; k < order.size(); ++k)
@@ -568,6 +588,10 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                 if ((d >= 32600 && d <= 32770) || (d >= -32775 && d <= -32600)) edge.push_back(j);
             }
             statements[size_t(i)].target = !edge.empty() && below(4) ? edge[size_t(below(int(edge.size())))] : below(count + 1);
+        }
+        if (shrinking) {
+            statements[0].target = 3;
+            statements[2].target = 5;
         }
         std::string source = "K .equ 0\n";
         std::string equates;
