@@ -24,7 +24,17 @@
 #    them): the z180 and z380 programs with ".align 4" (the peer's
 #    ".balign 4"), or ".align" alone, a fill to the next 128 (".balign
 #    128,0"), after the first jump's data, where the first 128 bytes end
-#    once the jumps have grown; the z180 ones compare their bytes.
+#    once the jumps have grown; the z180 ones compare their bytes;
+#  - z380org (only when PROGRAMS names it): the z380 program with ".org"
+#    after the data of the jump halfway, to an address with room for every
+#    jump before it to grow, so that those grow into the room and what
+#    follows stays where it is (the peer's ".org" in the same section; the
+#    Z180 keeps JR short in code placed by ".org", so it has no such
+#    program);
+#  - z380shrink (only when PROGRAMS names it): the z380 program placed by
+#    ".org" after a jump K to the label after a jump J, K at the edge of
+#    its reach, and J to the ".org", two bytes out of its reach: J grows,
+#    K grows, J shrinks again, and then the chain grows.
 # ez80 and z380 take 500, 2,000, 8,000 and 16,000 jumps by default.
 # Prints, per program and size, the median times, the paired time ratio
 # (tarnasm / as), the peak memory of both, then how the times grow with the
@@ -66,7 +76,8 @@ for program in $programs; do
     case $program in
     z180 | z180align | z180fill) options="-pZ180 -J"; peer_march=z180; adl="0 0" ;;
     ez80) options="-peZ80 -J"; peer_march=ez80+adl; adl="1 1" ;;
-    z380 | z380eq | z380eqeq | z380align | z380fill) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
+    z380 | z380eq | z380eqeq | z380align | z380fill | z380org | z380shrink)
+        options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
     *) echo "unknown program $program" >&2; exit 2 ;;
     esac
     for jumps in $(sizes_of "$@"); do
@@ -81,6 +92,18 @@ if sys.argv[3] == "1":
 if sys.argv[4] == "1":
     gnu.append(" .assume adl=1")
 data = ",".join(["0"] * 125)
+if sys.argv[5] == "z380shrink":
+    ours.append("K: jr nz,AFTER_J")
+    gnu.append("K: jp nz,AFTER_J")
+    ours.append(" .byte " + data)
+    gnu.append(" .db " + data)
+    ours.append("J: jr nz,PLACED")
+    gnu.append("J: jp nz,PLACED")
+    ours.append("AFTER_J: .byte " + ",".join(["0"] * 116))
+    gnu.append("AFTER_J: .db " + ",".join(["0"] * 116))
+    for out in (ours, gnu):
+        out.append(" .org 257")
+        out.append("PLACED:")
 for i in range(n):
     ours.append(f"J{i}: jr nz,T{i}")
     gnu.append(f"J{i}: jp nz,T{i}")
@@ -94,6 +117,11 @@ for i in range(n):
     if i == 0 and sys.argv[5].endswith("fill"):
         ours.append(" .align")
         gnu.append(" .balign 128,0")
+    # Past the first i + 1 jumps and their data (127 bytes each), room for
+    # each of those jumps to grow by 4 bytes, and 16 more.
+    if i == n // 2 and sys.argv[5].endswith("org"):
+        for out in (ours, gnu):
+            out.append(f" .org {131 * (i + 1) + 16}")
 # Three bytes more before the last target: 128 bytes past its jump.
 ours.append(" .byte 0,0,0")
 gnu.append(" .db 0,0,0")

@@ -234,24 +234,37 @@ SectionPiece* recordPiece(AsmSection* s, const DeferredBranch* b) {
 
 bool powerOfTwo(uint32_t n) { return n && !(n & (n - 1)); }
 
-// Whether the section can be moved lazily: the runs follow each other
-// unfixed in the order they were opened, an aligned one (to a power of
-// two) less than its multiple after the one before it, every record is a
-// branch inside its own run, and the records stand in the order of their
-// places.
+// The alignment that stands for a run placed by `.org`: wider than any
+// place, so that what grows before the run moves it only by running past
+// its start.
+constexpr int64_t kFixedAlignment = int64_t(1) << 40;
+
+// Whether the section can be moved lazily: the runs follow each other in
+// the order they were opened, each past the end of the one before it, an
+// aligned one (to a power of two) less than its multiple after it, every
+// record is a branch inside its own run, the records stand in the order of
+// their places, and no fill stands before a run placed by `.org` (a growth
+// that runs into that run is refused before the fill would take it).
 bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
     const SectionPiece* before = nullptr;
+    bool fixed = false;
+    uint32_t lastFixed = 0;
     for (const SectionPiece* p = s->pieces; p; before = p, p = p->next) {
-        if ((p->flags & PIECE_FIXED) || p->opened_before != before) return false;
+        if (p->opened_before != before) return false;
         if (!before) continue;
         uint64_t beforeEnd = uint64_t(before->start) + before->length;
         if (p->start < beforeEnd) return false;
+        if (p->flags & PIECE_FIXED) {
+            if (p->alignment) return false;
+            fixed = true;
+            lastFixed = p->start;
+        }
         if (p->alignment && (!powerOfTwo(p->alignment) || p->start - beforeEnd >= p->alignment)) return false;
     }
     uint32_t last = 0;
     for (const DeferredBranch* b : branches) {
         if (b->location < last) return false;
-        if (b->fill && !powerOfTwo(b->fill)) return false;
+        if (b->fill && (!powerOfTwo(b->fill) || (fixed && b->location <= lastFixed))) return false;
         last = b->location;
         if (!s->pieces) continue;
         const SectionPiece* own = recordPiece(s, b);
@@ -332,14 +345,14 @@ bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n,
     }
 }
 
-// Cuts a section moved lazily into segments: each aligned run but the
-// first begins one, and so does what follows each fill.
+// Cuts a section moved lazily into segments: each aligned or fixed run but
+// the first begins one, and so does what follows each fill.
 void lazySegments(AsmSection* s, LazySection& z) {
-    auto boundary = [&](SectionPiece* run, DeferredBranch* fill, uint32_t align) {
+    auto boundary = [&](SectionPiece* run, DeferredBranch* fill, int64_t align) {
         z.aligned.push_back(run);
         z.fills.push_back(fill);
         z.aligns.push_back(align);
-        for (uint32_t e = 0; (uint64_t(1) << (e + 1)) <= align; ++e) {
+        for (uint32_t e = 0; (int64_t(1) << (e + 1)) <= align; ++e) {
             if (z.wider.size() <= e) z.wider.resize(e + 1);
             z.wider[e].push_back(uint32_t(z.aligned.size() - 1));
         }
@@ -365,8 +378,10 @@ void lazySegments(AsmSection* s, LazySection& z) {
         }
     };
     for (SectionPiece* p = s->pieces; p; p = p->next) {
-        if (p->alignment && p != s->pieces) {
-            boundary(p, nullptr, p->alignment);
+        bool fixed = p->flags & PIECE_FIXED;
+        if ((p->alignment || fixed) && p != s->pieces) {
+            if (fixed) z.fixed.push_back(uint32_t(z.aligned.size()));
+            boundary(p, nullptr, fixed ? kFixedAlignment : int64_t(p->alignment));
             ++segment;
         }
         p->segment = segment;
@@ -542,15 +557,15 @@ void requeue(LazySection& z, WatchTree& watch, size_t leaves, size_t leaf) {
     }
 }
 
-// Queues again the records listed over each aligned run that a growth in
-// a segment moves by another amount than what ends before it. A change
-// that is a multiple of a run's alignment passes it alike; one that is not
-// comes out of it a multiple, so only runs each aligned wider than the one
-// before can move it unevenly.
+// Queues again the records listed over each aligned run that a growth (or
+// a shrink) in a segment moves by another amount than what ends before it.
+// A change that is a multiple of a run's alignment passes it alike; one
+// that is not comes out of it a multiple, so only runs each aligned wider
+// than the one before can move it unevenly.
 void requeueUneven(LazySection& z, uint32_t segment, int64_t change) {
     size_t k = segment;  // the run that begins segment k + 1
-    while (change > 0) {
-        int e = __builtin_ctzll(uint64_t(change));
+    while (change != 0) {
+        int e = __builtin_ctzll(uint64_t(change < 0 ? -change : change));
         if (size_t(e) >= z.wider.size()) return;
         const std::vector<uint32_t>& runs = z.wider[size_t(e)];
         auto it = std::lower_bound(runs.begin(), runs.end(), uint32_t(k));
@@ -563,6 +578,21 @@ void requeueUneven(LazySection& z, uint32_t segment, int64_t change) {
         requeue(z, z.run_watch, z.run_leaves, k);
         ++k;
     }
+}
+
+// Whether a growth of the record at `index` would carry what ends before
+// the next run placed by `.org` over that run's start: the run then moves.
+bool lazyRunsIntoFixed(LazySection& z, uint32_t index, int32_t change) {
+    uint32_t segment = z.segments[index];
+    auto next = std::lower_bound(z.fixed.begin(), z.fixed.end(), segment);
+    if (next == z.fixed.end()) return false;
+    size_t leaf = z.run_leaves + segment;
+    z.moves[leaf].c += change;
+    composeMoves(z, leaf);
+    bool into = segmentShift(z, *next + 1) != 0;
+    z.moves[leaf].c -= change;
+    composeMoves(z, leaf);
+    return into;
 }
 
 // Logs a growth of the record at `index` and queues again every record
@@ -692,11 +722,22 @@ bool answer(Assembler& a, DeferredBranch* b) {
 }
 
 // Answers again, in sweeps, the records of a section moved lazily that
-// growths in this round queued (see LazySection).
+// changes in this round queued (see LazySection). Each sweep stands for a
+// round over every record; branches that swing between sizes would sweep
+// for ever, so past as many sweeps as the relaxation allows rounds the
+// section is moved at once from then on, and the rounds reach the bound
+// that ends a swing with its error.
 bool lazySweeps(Assembler& a, AsmSection* s) {
     bool changed = false;
+    size_t sweeps = 0;
     while (s->lazy && !s->lazy->later.empty()) {
         LazySection& z = *s->lazy;
+        if (++sweeps > 4 * z.branches.size() + 16) {
+            lazyApply(a, s, z);
+            s->lazy = nullptr;
+            a.relax.lazy.erase(s);
+            break;
+        }
         z.now.swap(z.later);
         z.later.clear();
         std::make_heap(z.now.begin(), z.now.end(), std::greater<>());
@@ -711,8 +752,8 @@ bool lazySweeps(Assembler& a, AsmSection* s) {
             z.sweep_at = index;
             changed |= answer(a, b);
         }
-        // A branch that shrank moved the section at once and ended its
-        // lazy moves; the next round answers what was queued.
+        // A branch that shrank may have moved the section at once and ended
+        // its lazy moves; the next round answers what was queued.
         if (s->lazy == &z) z.sweeping = false;
     }
     return changed;
@@ -736,11 +777,14 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     AsmSection* s = branch->section;
     if (!s || change == 0) return true;
 
-    // A growth in a section moved lazily is logged. A shrinking branch
-    // there moves everything at once from then on: shrinking, a run may
-    // pass back over a label standing right after the branch.
+    // A growth in a section moved lazily is logged (a growth into a run
+    // placed by `.org` is refused, as below), and so is a shrink where no
+    // aligned run or fill cuts the section, only runs placed by `.org`,
+    // which stay where they are. Elsewhere a shrinking branch moves
+    // everything at once from then on.
     if (LazySection* z = s->lazy) {
-        if (change > 0) {
+        if (change > 0 || z->aligned.size() == z->fixed.size()) {
+            if (change > 0 && lazyRunsIntoFixed(*z, branch->lazy_index, change)) return false;
             lazyLog(*z, branch->lazy_index, change);
             branch->grown += change;
             return true;

@@ -472,15 +472,20 @@ struct AlignedMove {
 };
 
 // A section whose labels, branches and runs the relaxation moves lazily:
-// its runs lie in the order the source opened them, none is placed by
-// `.org`, and an aligned one (to a power of two) starts at the first
-// multiple after the end of the one before it, as what follows a fill
-// does. Its aligned runs and fills cut it into segments; within one, every
+// its runs lie in the order the source opened them, each past the end of
+// the one before it, and an aligned one (to a power of two) starts at the
+// first multiple after that end, as what follows a fill does; a run placed
+// by `.org` never moves, which is the move of an alignment so wide that
+// what grows before the run reaches its next multiple only by running into
+// it (and that growth is refused), and no fill stands before it. Its
+// aligned and fixed runs and its fills cut it into segments; within one, every
 // growth moves everything after the branch by the same amount, and the
 // start of each aligned run, or the end of each fill, moves as its
 // AlignedMove of where the segment before it ends (a fill takes what that
 // leaves; it is no record to answer while the section is moved lazily). So a
-// round logs each growth instead of walking the section, works out a place
+// round logs each growth (a branch that shrinks, where only runs placed by
+// `.org` cut the section, grows by less than nothing) instead of walking
+// the section, works out a place
 // from the log when the round reads it (relax_label_value: the growths
 // before it in its segment, plus its segment's start from the moves
 // composed over the segments before), and moves everything once at the
@@ -516,6 +521,8 @@ struct LazySection {
     std::vector<uint32_t> first;
     std::vector<uint32_t> starts;
     std::vector<int64_t> gaps;
+    // Which of those runs `.org` placed (rising).
+    std::vector<uint32_t> fixed;
     // The moves over the aligned runs with this round's growths: a segment
     // tree (leaves at the bottom, one per run) of their compositions.
     size_t run_leaves = 1;
@@ -566,7 +573,9 @@ struct RelaxState {
     // are worked out from their labels when a round reads them (`read_out`);
     // a section with a label that other equates depend on is not moved
     // lazily: those follow each move of their labels at once. A section
-    // leaves for the rest of the relaxation when one of its branches shrinks.
+    // leaves for the rest of the relaxation when one of its branches shrinks
+    // before an aligned run or a fill, or when its branches swing (see
+    // lazySweeps).
     std::unordered_map<AsmSection*, LazySection> lazy;
     std::vector<AsmSection*> lazy_order;  // those sections, by their first record
     std::unordered_set<const AsmSymbol*> read_out;

@@ -5,6 +5,7 @@
 // and what follows it stays where pass 1 laid it out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -77,11 +78,12 @@ TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
     }
 }
 
+const std::string kIntoOrg =
+    "TARNASM-E0001 Error: The branch does not reach its target, and its longer form would run into the code "
+    "that .org places after it";
+
 // The messages in full, and what still assembles.
 TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
-    static const std::string kIntoOrg =
-        "TARNASM-E0001 Error: The branch does not reach its target, and its longer form would run into the code "
-        "that .org places after it";
     // A branch 203 bytes after its target, with code placed by .org right
     // after its short form.
     static const char* const kBackOverOrg = "x: NOP\n .blkb 200\n JR x\n .org 203\n NOP\n";
@@ -398,8 +400,14 @@ TEST(PassAgreement, AnEmptyFillThatGrowsTakesWhatFollowsIt) {
 // in another third to their labels plus an equate of zero that depends on a
 // label itself. The second half of the programs also aligns among the
 // jumps (".align n", which leaves a gap, and in every other program
-// ".align" alone, which fills with zeros to the next 128) and places code
-// forward with ".org" (far enough that no growth runs into it).
+// ".align" alone, which fills with zeros to the next 128). A third of the
+// programs places code with ".org", in an order of addresses other than
+// that of the source too (back into room left before code placed
+// earlier), each with room for every jump before it at its longest, or
+// only a few bytes past where that code ends with its jumps short: a jump
+// whose longer form would run into the code placed after it keeps its
+// size, and where that cannot reach, its line has the error that says so;
+// half of those programs begin with a jump that grows and shrinks again.
 TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
     struct Statement {
         int kind;  // 0 a jump, 1 data, 2 reserved space, 3 .align n, 4 .align (a fill), 5 .org
@@ -417,9 +425,9 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
         Decoder decode;
         int (*needs)(int64_t d);
         void (*encode)(Image& image, uint32_t at, int size, uint8_t op, uint32_t target);
-        // Relaxes in a section that .org made absolute, where a jump takes
-        // the size its distance needs, shorter again too (the Z180 keeps
-        // JR there).
+        // Relaxes in a section that .org made absolute, where a jump to a
+        // label defined after the .org takes the size its distance needs,
+        // shorter again too (the Z180 keeps JR there).
         bool absolute;
     };
     const Processor processors[] = {
@@ -502,23 +510,73 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
             }
             return at;
         };
-        // A few .org, each a little past where the statement would stand with
-        // every jump at its longest (5 bytes), so that no growth reaches it.
-        bool placed = aligning && program % 3 == 0;
+        // A few .org: the code before the first, and after each, is a zone;
+        // the zones lie in an order of addresses that begins with the first
+        // (at 0), each past where the one before it ends with every jump at
+        // its longest (5 bytes), or with every jump short and a few bytes
+        // more.
+        bool placed = program % 3 == 0;
+        std::vector<int> zoneOf(size_t(count) + 1, 0);
+        std::vector<int> zoneEnds{count};  // the statement after each zone (its .org, or the end)
+        std::vector<int64_t> limits;       // where the zone next in address order begins (-1: none)
+        bool shrinking = false;  // the program begins with K and J
+        // The end of a zone: its last statement's, the byte after the
+        // program's end in the last one.
+        auto zoneEnd = [&](const std::vector<uint32_t>& at, int z) {
+            int after = zoneEnds[size_t(z)];
+            return int64_t(at[size_t(after)]) + (after == count);
+        };
         if (placed) {
-            // (No fill: a growth before a fill in the run that ends at
-            // .org is refused before the fill would take it.)
-            for (Statement& st : statements) {
-                if (st.kind == 4) st = Statement{3, 0, 0x18, {}, 8};
-            }
             for (int k = below(3); k >= 0; --k) statements[size_t(below(count))] = Statement{5, 0, 0x18, {}, 0};
-            std::vector<uint32_t> longest = layout(std::vector<int>(size_t(count), 5));
-            for (int i = 0; i < count; ++i) {
-                if (statements[size_t(i)].kind != 5) continue;
-                statements[size_t(i)].reserved = int(longest[size_t(i)]) + below(4);
-                longest = layout(std::vector<int>(size_t(count), 5));
+            // Half of them begin with a zone of a jump K to the label after
+            // a jump J, at the edge of K's short reach, and data that ends a
+            // few bytes short of the zone placed next; J goes to the start
+            // of that zone, one or two bytes out of its short reach. J
+            // grows, which pushes K out of reach; K grows, and J shrinks
+            // again.
+            shrinking = count > 5 && below(2);
+            if (shrinking) {
+                statements[0] = Statement{0, 3, conditions[below(5)].second, {}, 0};
+                statements[1] = Statement{1, 0, 0x18, std::vector<uint8_t>(125, 0x76), 0};
+                statements[2] = Statement{0, 5, conditions[below(5)].second, {}, 0};
+                statements[3] = Statement{1, 0, 0x18, std::vector<uint8_t>(size_t(110 + below(12)), 0x76), 0};
+                statements[4] = Statement{5, 0, 0x18, {}, 0};
             }
+            zoneEnds.clear();
+            for (int i = 0; i < count; ++i) {
+                zoneOf[size_t(i) + 1] = zoneOf[size_t(i)] + (statements[size_t(i)].kind == 5);
+                if (statements[size_t(i)].kind == 5) zoneEnds.push_back(i);
+            }
+            zoneEnds.push_back(count);
+            std::vector<int> order(zoneEnds.size());
+            for (size_t z = 0; z < order.size(); ++z) order[z] = int(z);
+            std::shuffle(order.begin() + 1, order.end(), random);
+            if (shrinking) std::iter_swap(order.begin() + 1, std::find(order.begin(), order.end(), 1));
+            // (Fills only in the zone that is last in address order: a
+            // growth before a fill that would run into code placed after it
+            // is refused before the fill would take it.)
+            for (int i = 0; i < count; ++i) {
+                if (statements[size_t(i)].kind == 4 && zoneOf[size_t(i)] != order.back())
+                    statements[size_t(i)] = Statement{3, 0, 0x18, {}, 8};
+            }
+            for (size_t k = 1; k < order.size(); ++k) {
+                bool roomy = below(2) == 0;
+                int o = zoneEnds[size_t(order[k]) - 1];
+                int64_t end = zoneEnd(layout(std::vector<int>(size_t(count), roomy ? 5 : 2)), order[k - 1]);
+                statements[size_t(o)].reserved = int(end + below(roomy ? 4 : 12));
+                if (shrinking && k == 1)
+                    statements[4].reserved = int(layout(std::vector<int>(size_t(count), 2))[3]) + 128 + below(2);
+            }
+            limits.assign(order.size(), -1);
+            for (size_t k = 1; k < order.size(); ++k)
+                limits[size_t(order[k - 1])] = statements[size_t(zoneEnds[size_t(order[k]) - 1])].reserved;
         }
+        // Whether the zone of the i-th statement, laid out at `at`, runs into
+        // the code placed after it.
+        auto runsInto = [&](const std::vector<uint32_t>& at, int i) {
+            int z = zoneOf[size_t(i)];
+            return placed && limits[size_t(z)] >= 0 && zoneEnd(at, z) > limits[size_t(z)];
+        };
         std::vector<int> sizes(size_t(count), 2);
         std::vector<uint32_t> shortAt = layout(sizes);
         for (int i = 0; i < count; ++i) {
@@ -531,10 +589,19 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
             }
             statements[size_t(i)].target = !edge.empty() && below(4) ? edge[size_t(below(int(edge.size())))] : below(count + 1);
         }
+        if (shrinking) {
+            statements[0].target = 3;
+            statements[2].target = 5;
+        }
         std::string source = "K .equ 0\n";
         std::string equates;
-        for (int i = 0; i < count; ++i) {
+        std::vector<int> lines(static_cast<size_t>(count));  // the line of each statement's label
+        int line = 1;
+        for (int i = 0, counted = 0; i < count; ++i) {
             const Statement& st = statements[size_t(i)];
+            line += int(std::count(source.begin() + counted, source.end(), '\n'));
+            counted = int(source.size());
+            lines[size_t(i)] = line;
             source += "S" + std::to_string(i) + ":";
             if (st.kind == 0) {
                 const char* condition = "";
@@ -568,21 +635,40 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
             // The model: in rounds over the jumps in the order of the
             // source, every jump as long as its distance needs where
             // everything stands then, never shorter than it was (but in a
-            // section placed by .org), until no size changes.
+            // section placed by .org, towards a label defined after the
+            // first .org, which is absolute), until no size changes; a jump
+            // that would grow into code placed after it keeps its size from
+            // then on.
             std::vector<int> model(size_t(count), 2);
+            std::vector<bool> refused(size_t(count), false);
             std::vector<uint32_t> at = layout(model);
             for (bool changed = true; changed;) {
                 changed = false;
                 for (int i = 0; i < count; ++i) {
                     const Statement& st = statements[size_t(i)];
-                    if (st.kind != 0) continue;
+                    if (st.kind != 0 || refused[size_t(i)]) continue;
                     int need = p.needs(int64_t(at[size_t(st.target)]) - int64_t(at[size_t(i)]));
-                    if (need > model[size_t(i)] || (placed && need != model[size_t(i)])) {
+                    int was = model[size_t(i)];
+                    if (need > was || (zoneOf[size_t(st.target)] > 0 && need != was)) {
                         model[size_t(i)] = need;
+                        std::vector<uint32_t> moved = layout(model);
+                        if (need > was && runsInto(moved, i)) {
+                            model[size_t(i)] = was;
+                            refused[size_t(i)] = true;
+                            continue;
+                        }
+                        at = std::move(moved);
                         changed = true;
-                        at = layout(model);
                     }
                 }
+            }
+            // Each refused jump that does not reach its target has the error.
+            std::vector<std::string> errors;
+            for (int i = 0; i < count; ++i) {
+                const Statement& st = statements[size_t(i)];
+                int64_t d = int64_t(at[size_t(st.target)]) - int64_t(at[size_t(i)]);
+                if (refused[size_t(i)] && p.needs(d) > model[size_t(i)])
+                    errors.push_back(test::at(lines[size_t(i)], kIntoOrg));
             }
             Image expected;
             for (int i = 0; i < count; ++i) {
@@ -601,10 +687,12 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
             RunResult r = assembleHex(dir, source, p.options, [&](Assembler& a) {
                 for (int i = 0; i <= count; ++i) labels.push_back(label_value(a, ("S" + std::to_string(i)).c_str()));
             });
-            ASSERT_EQ(r.exit, 0) << where << "\n" << r.output << source;
+            ASSERT_EQ(diagnostics(r.output), errors) << where << "\n" << source;
+            ASSERT_EQ(r.exit, errors.empty() ? 0 : 1) << where << "\n" << r.output << source;
             size_t differs = 0;
             while (differs < at.size() && differs < labels.size() && labels[differs] == at[differs]) ++differs;
             ASSERT_EQ(labels, at) << where << ": S" << differs << " first\n" << source;
+            if (!errors.empty()) continue;  // (no image then)
             Image image = hex_data_bytes(dir.read("t.hex"));
             ASSERT_EQ(image, expected) << where << "\n" << source;
             for (int i = 0; i < count; ++i) {
