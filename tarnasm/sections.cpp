@@ -157,8 +157,9 @@ void section_run_close(Assembler& a, AsmSection* s) {
         if (!(open->flags & PIECE_RESERVED)) open->length = s->size;
         open->flags |= PIECE_CLOSED;
         s->open_piece = nullptr;
-        // Closed, a piece no longer changes in pass 1.
-        if (open->length == 0 && open->alignment == 0 && !(open->flags & PIECE_FIXED))
+        // Closed, a piece no longer changes in pass 1; an empty one is taken
+        // again by the next run opened, unless a fill waits in it to grow.
+        if (open->length == 0 && open->alignment == 0 && !(open->flags & (PIECE_FIXED | PIECE_HOLDS_FILL)))
             a.sections.piece_order[s].reusable.insert(keyOf(open));
     } else if (!s->pieces && s->size > 0) {
         // The first run becomes a piece that starts where emission began;
@@ -404,8 +405,8 @@ void location_set(Assembler& a, uint32_t location, uint32_t alignment) {
     // The run opened last: the current one, or the first run, which closing
     // made a piece just now.
     SectionPiece* last = s->piece ? s->piece : s->pieces;
-    // The first piece that is closed, empty, unaligned and not fixed is
-    // taken again; it leaves its place among the runs opened.
+    // The first piece that is closed, empty, unaligned, not fixed and holds
+    // no fill is taken again; it leaves its place among the runs opened.
     PieceOrder& order = a.sections.piece_order[s];
     SectionPiece* p = nullptr;
     if (!order.reusable.empty()) {
@@ -509,6 +510,7 @@ void location_fill(Assembler& a, uint32_t units) {
     s->deferred_branches = count;
     b->location = start;
     b->piece = s->piece;
+    if (s->piece) s->piece->flags |= PIECE_HOLDS_FILL;
     b->fill = units;
     b->shortest = uint16_t(s->location - start);
     b->labels_before = s->labels_tail;

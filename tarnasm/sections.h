@@ -89,6 +89,9 @@ constexpr uint32_t PIECE_CLOSED = 1;
 constexpr uint32_t PIECE_RESERVED = 2;  // reserved space without data
 constexpr uint32_t PIECE_FIXED = 4;     // placed by .org: never moves
 constexpr uint32_t PIECE_MOVING = 8;    // moves in the current relaxation step
+// Holds a fill's record: the run keeps its place among the runs opened
+// even while it is empty (the fill grows in it).
+constexpr uint32_t PIECE_HOLDS_FILL = 16;
 
 // One run of a section: data emitted from `start` on, or reserved space.
 struct SectionPiece {
@@ -407,8 +410,8 @@ struct StatementSizes {
 
 // Pass 1: the pieces of one section in list order (by start, then in the
 // order they were listed), and those that a new run may take again (closed,
-// empty, unaligned and not fixed), so that neither a run's opening nor its
-// place in the list walks the pieces.
+// empty, unaligned, not fixed and holding no fill), so that neither a run's
+// opening nor its place in the list walks the pieces.
 struct PieceOrder {
     using Key = std::pair<uint32_t, uint32_t>;  // start, listed
     std::map<Key, SectionPiece*> listed;

@@ -211,6 +211,10 @@ TEST(PassAgreement, AnAlignmentHoldsWhenABranchBeforeItGrows) {
     static const char* const kAlign2 = "\tJR far\n\t.align 2\n\t.blkb 200\nfar:\tnop\n";
     static const char* const kEven = "\tJR far\n\t.even\n\t.blkb 200\nfar:\tnop\n";
     static const char* const kFill = "\tjr lx\n\t.align\n\tnop\n\t.blkb 300\nlx:\tnop\n";
+    // Met in pass 1 right after reserved space, the fill waits in an empty
+    // run of its own, which what follows must not take over.
+    static const char* const kFillThenAlign = "\tjr lx\n\t.blkb 126\n\t.align\n\t.align 8\n\t.blkb 200\nlx:\tnop\n";
+    static const char* const kFillThenReserved = "\tjr lx\n\t.blkb 126\n\t.align\n\t.blkb 200\nlx:\tnop\n";
     const std::vector<std::vector<std::string>> z380 = {{"-pZ380"}, {"-pZ382"}};
     const std::vector<std::vector<std::string>> z180 = {{"-pZ180", "-J"}, {"-pZ188", "-J"}, {"-peZ80", "-J"}};
     const std::vector<std::vector<std::string>> z8 = {
@@ -242,6 +246,20 @@ TEST(PassAgreement, AnAlignmentHoldsWhenABranchBeforeItGrows) {
         {"a fill to the next 128", kFill, z380, {{0, "DD 18 A9 01 " + units("00", 124)}, {0x80, "00"}, {0x1AD, "00"}}},
         {"a fill to the next 128", kFill, z180, {{0, "C3 AD 01 " + units("00", 125)}, {0x80, "00"}, {0x1AD, "00"}}},
         {"a fill to the next 128", kFill, z8, {{0, "8D 01 AD " + units("FF", 125)}, {0x80, "FF"}, {0x1AD, "FF"}}},
+        // The jump grows past the first 128 bytes: the fill runs from its end
+        // to the next 128, and nothing more is filled.
+        {"a fill then .align 8 after reserved space", kFillThenAlign, z380,
+         {{0, "DD 18 C4 01"}, {0x82, units("00", 126)}, {0x1C8, "00"}}},
+        {"a fill then .align 8 after reserved space", kFillThenAlign, z180,
+         {{0, "C3 C8 01"}, {0x81, units("00", 127)}, {0x1C8, "00"}}},
+        {"a fill then .align 8 after reserved space", kFillThenAlign, z8,
+         {{0, "8D 01 C8"}, {0x81, units("FF", 127)}, {0x1C8, "FF"}}},
+        {"a fill then reserved space", kFillThenReserved, z380,
+         {{0, "DD 18 C4 01"}, {0x82, units("00", 126)}, {0x1C8, "00"}}},
+        {"a fill then reserved space", kFillThenReserved, z180,
+         {{0, "C3 C8 01"}, {0x81, units("00", 127)}, {0x1C8, "00"}}},
+        {"a fill then reserved space", kFillThenReserved, z8,
+         {{0, "8D 01 C8"}, {0x81, units("FF", 127)}, {0x1C8, "FF"}}},
     };
     for (const Case& c : cases) {
         std::map<uint32_t, uint8_t> expected;
