@@ -16,6 +16,13 @@ high-water mark.
 Used as a module by the scripts (import sidebyside) and from the shell:
   sidebyside.py pair --label TEXT [--runs N] [--cwd DIR] [--record FILE]
                 --ours 'command' --peer 'command' [--baseline 'command']
+                [--fresh OURS,PEER[,BASELINE]]
+                                   with --fresh, each command's output file
+                                   is removed before each of its runs,
+                                   outside the time: every run writes a new
+                                   file, and what the file system does to
+                                   give back a replaced file's blocks falls
+                                   on nobody
   sidebyside.py growth FILE        the time growth between the sizes recorded
   sidebyside.py hex2bin IN OUT     an Intel HEX image as a binary from its
                                    lowest address (gaps filled with zeros)
@@ -55,14 +62,20 @@ class Run:
         self.wall, self.cpu = wall, cpu
 
 
-def run_command(argv, cwd=None, quiet=True):
-    """Starts argv (no shell) and waits for it; a failed run ends the bench."""
+def run_command(argv, cwd=None, quiet=True, remove=None):
+    """Starts argv (no shell) and waits for it; a failed run ends the bench.
+    remove: a file (relative to cwd) taken away first, outside the time."""
     devnull = os.open(os.devnull, os.O_WRONLY)
     actions = [(os.POSIX_SPAWN_DUP2, devnull, 1)] if quiet else []
     old = os.getcwd()
     if cwd:
         os.chdir(cwd)
     try:
+        if remove:
+            try:
+                os.unlink(remove)
+            except FileNotFoundError:
+                pass
         start = time.perf_counter()
         pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
         _, status, usage = os.wait4(pid, 0)
@@ -218,6 +231,7 @@ def main():
     p.add_argument("--peer", required=True)
     p.add_argument("--baseline")
     p.add_argument("--names", default="ours,peer")
+    p.add_argument("--fresh")
     g = sub.add_parser("growth")
     g.add_argument("file")
     g.add_argument("--size-word", default="size")
@@ -246,7 +260,12 @@ def main():
         commands = [shlex.split(args.ours), shlex.split(args.peer)]
         if args.baseline:
             commands.append(shlex.split(args.baseline))
-        results = rounds([lambda argv=argv: run_command(argv, args.cwd) for argv in commands], args.runs)
+        fresh = args.fresh.split(",") if args.fresh else []
+        if fresh and len(fresh) < len(commands):
+            sys.exit("bench: --fresh names %d outputs for %d commands" % (len(fresh), len(commands)))
+        removes = fresh or [None] * len(commands)
+        results = rounds([lambda argv=argv, out=out: run_command(argv, args.cwd, remove=out)
+                          for argv, out in zip(commands, removes)], args.runs)
         memory = [peak_memory(argv, args.cwd) for argv in commands]
         ours_name, peer_name = args.names.split(",")
         s = summary(args.label, results[0], results[1], memory[:2], ours_name, peer_name)

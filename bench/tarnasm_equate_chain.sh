@@ -14,6 +14,8 @@
 #   BASELINE=dir  an older build's folder: its tarnasm is timed in the same
 #                 rounds (and must write the same bytes), and its figures
 #                 are printed above the new ones
+#   OUTPUTS=fresh each program's object removed before each of its runs,
+#                 outside the time, instead of replaced (see tarnasm_pairs.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tarnasm_pairs.sh"

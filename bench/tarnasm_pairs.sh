@@ -8,7 +8,10 @@
 # BASELINE as the scripts describe. Each program replaces an object of its
 # own from round to round, as a build does: what one program leaves for the
 # file system to do when its output is replaced falls on that program's
-# next run, not on another's.
+# next run, not on another's. OUTPUTS=fresh removes each program's object
+# before each of its runs instead, outside the time (every run then writes
+# a new file): the difference between the two is the file system's work of
+# giving back the blocks of the object a run replaces.
 tarnasm_pairs() {
     local word=$1
     shift
@@ -17,6 +20,12 @@ tarnasm_pairs() {
     tools=${TOOLS:-$root/build/bin}
     runs=${RUNS:-7}
     baseline=${BASELINE:-}
+    local fresh=
+    case ${OUTPUTS:-replaced} in
+    fresh) fresh=1 ;;
+    replaced) ;;
+    *) echo "OUTPUTS is 'replaced' (the default) or 'fresh', not '$OUTPUTS'" >&2; return 2 ;;
+    esac
     dir=$(mktemp -d)
     trap "rm -rf '$dir'" EXIT
     side="$root/bench/sidebyside.py"
@@ -34,6 +43,7 @@ tarnasm_pairs() {
             { echo "the old and new tarnasm disagree on the bytes of $n $word" >&2; exit 1; }; }
         python3 "$side" pair --label "$n $word" --runs "$runs" --record "$dir/results" \
             --names tarnasm,as --ours "$ours" --peer "$peer" \
+            ${fresh:+--fresh "x$n.o,x$n.gnu.o${baseline:+,x$n.old.o}"} \
             ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -ox$n.old.o x$n.asm"}
         rm -f "x$n".*
     done
