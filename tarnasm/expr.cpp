@@ -375,6 +375,24 @@ struct ValueSink {
     int binary(uint32_t op, int, Item& left, const Item& right) { return expr_binary(a, op, left, right); }
 };
 
+// A leaf and its value in one piece of a pool: one allocation instead of
+// two, and the value next to the node that reads it.
+struct LeafNode {
+    AsmExprNode node;
+    AsmExprValue value;
+};
+
+AsmExprNode* newLeaf(uint32_t op, const AsmExprValue& v, int pool) {
+    auto* leaf = new (pool_alloc(sizeof(LeafNode), pool)) LeafNode{AsmExprNode{.op = op}, v};
+    leaf->node.value = &leaf->value;
+    return &leaf->node;
+}
+
+AsmExprNode* newInner(uint32_t op, int token, AsmExprNode* left, AsmExprNode* right, int pool) {
+    return new (pool_alloc(sizeof(AsmExprNode), pool))
+        AsmExprNode{.op = op, .token = uint16_t(token), .left = left, .right = right};
+}
+
 // The tree form: each item is a node in the tree's pool.
 struct TreeSink {
     using Item = AsmExprNode*;
@@ -386,23 +404,9 @@ struct TreeSink {
 
     Assembler& a;
 
-    AsmExprNode* node(uint32_t op, int token) {
-        AsmExprNode* n = pool_new<AsmExprNode>(a.expr.tree_pool);
-        n->op = op;
-        n->token = uint16_t(token);
-        return n;
-    }
-    AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) {
-        AsmExprNode* n = node(op, 0);
-        n->value = pool_new<AsmExprValue>(a.expr.tree_pool);
-        *n->value = v;
-        return n;
-    }
+    AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) { return newLeaf(op, v, a.expr.tree_pool); }
     AsmExprNode* join(uint32_t op, int token, AsmExprNode* left, AsmExprNode* right) {
-        AsmExprNode* n = node(op, token);
-        n->left = left;
-        n->right = right;
-        return n;
+        return newInner(op, token, left, right, a.expr.tree_pool);
     }
 
     void constant(const AsmExprValue& v, Item& out) { out = leaf(OP_CONSTANT, v); }
@@ -685,12 +689,8 @@ int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t mask) {
 
 AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool) {
     if (!tree) return nullptr;
-    AsmExprNode* n = pool_new<AsmExprNode>(pool);
-    *n = *tree;
-    if (tree->value) {
-        n->value = pool_new<AsmExprValue>(pool);
-        *n->value = *tree->value;
-    }
+    AsmExprNode* n = tree->value ? newLeaf(tree->op, *tree->value, pool) : newInner(tree->op, 0, nullptr, nullptr, pool);
+    n->token = tree->token;
     n->left = expr_copy_tree(tree->left, pool);
     n->right = expr_copy_tree(tree->right, pool);
     return n;
