@@ -8,6 +8,7 @@
 #include "tarnasm/listing.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
+#include "tarnasm/sections.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
 
@@ -44,19 +45,58 @@ void assign(AsmSymbol* s, const AsmExprValue& v, AsmExprNode* tree) {
     s->tree = tree;
 }
 
+// Pass 1 keeps an equate's tree for pass 2 where pass 2 is sure to build the
+// same one: read from the same records (found again by their place) and
+// from nothing else. Pass 2 then only passes over the tokens, which was
+// most of its work on the statement. The count bounds the memory they take
+// (some 400 bytes a tree of a few operators).
+constexpr size_t kKeptTreesMax = size_t(1) << 18;
+
+// The tree of the equate's expression, whose first record ends at `place`
+// (0: unknown), built or (pass 2) kept.
+AsmExprNode* expressionTree(Assembler& a, uint64_t place) {
+    ExprState& e = a.expr;
+    if (a.pass == 2) {
+        while (e.kept_next < e.kept.size() && e.kept[e.kept_next].place < place) ++e.kept_next;
+        if (place && e.kept_next < e.kept.size() && e.kept[e.kept_next].place == place &&
+            e.space_mask == SPACE_ANY && !a.scan.no_forward)
+            return expr_replay_tree(a, e.kept[e.kept_next++].tree, POOL_STATEMENT);
+        return expr_build_tree(a, POOL_STATEMENT);
+    }
+    if (!place || e.kept.size() >= kKeptTreesMax || (!e.kept.empty() && e.kept.back().place >= place))
+        return expr_build_tree(a, POOL_STATEMENT);
+    if (!e.kept_end.block) e.kept_end = pool_mark(POOL_KEPT);
+    pool_rewind(POOL_KEPT, e.kept_end);
+    bool replayable = false;
+    AsmExprNode* tree = expr_build_tree(a, POOL_KEPT, &replayable);
+    if (tree && replayable) {
+        e.kept.push_back({place, tree});
+        e.kept_end = pool_mark(POOL_KEPT);
+    }
+    return tree;
+}
+
+bool isKept(const Assembler& a, const AsmExprNode* tree) {
+    return tree && !a.expr.kept.empty() && a.expr.kept.back().tree == tree;
+}
+
 int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     if (!label.name) return ERR_LABEL_REQUIRED;
     AsmSymbol* s = equateSymbol(a, label);
+    // The place of the expression's first record (none for a token pushed
+    // back, which no record holds there).
+    bool pushed = a.scan.pushed;
     next_token(a);
+    uint64_t place = pushed ? 0 : token_record_place(a);
     bool collecting = a.pass != 2 && !(s->flags & SYM_DEFINED1);
     a.symbols.equate_being_defined = collecting ? s : nullptr;
     if (collecting) s->depends = nullptr;
     long generatedBefore = generated_label_counter(a);
-    // The tree lives as long as the statement unless the relaxation between
-    // the passes must evaluate it again (an equate of pass 1 that depends
-    // on labels): most equates' trees would otherwise fill the pass's
-    // memory for nothing.
-    AsmExprNode* tree = expr_build_tree(a, POOL_STATEMENT);
+    // The tree lives as long as the statement unless pass 2 takes it again
+    // or the relaxation between the passes must evaluate it again (an
+    // equate of pass 1 that depends on labels): most other equates' trees
+    // would otherwise fill the pass's memory for nothing.
+    AsmExprNode* tree = expressionTree(a, place);
     a.symbols.equate_being_defined = nullptr;
     // A '$' of pass 1 became a generated label; pass 2 takes the same
     // numbers, so that later generated names agree between the passes.
@@ -68,7 +108,8 @@ int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     if (!tree) return -1;
     AsmExprValue v;
     if (expr_evaluate_tree(a, v, tree)) return -1;
-    tree = a.pass != 2 && s->depends ? expr_copy_tree(tree, POOL_PASS) : nullptr;
+    if (a.pass == 2 || !s->depends) tree = nullptr;
+    else if (!isKept(a, tree)) tree = expr_copy_tree(tree, POOL_PASS);
     if (a.pass == 2) {
         if ((s->flags & SYM_DEFINED2) && !redefinable && !sameDefinition(s, v)) {
             asm_report_error(a, ERR_LABEL_DEFINED, s->name);

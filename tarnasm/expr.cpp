@@ -375,6 +375,10 @@ struct ValueSink {
     int binary(uint32_t op, int, Item& left, const Item& right) { return expr_binary(a, op, left, right); }
 };
 
+bool isOwnConstantToken(int code) {
+    return code == TOK_INTEGER || code == TOK_FLOAT || code == TOK_REGISTER || code == TOK_CONDITION;
+}
+
 // A leaf and its value in one piece of a pool: one allocation instead of
 // two, and the value next to the node that reads it.
 struct LeafNode {
@@ -403,14 +407,26 @@ struct TreeSink {
     static constexpr bool kEndAfterPlus = true;
 
     Assembler& a;
+    // Whether the tree is made from the tokens alone, so that reading them
+    // again builds it again: false once an item draws on the state of the
+    // pass (see expr_build_tree).
+    bool replayable = true;
 
     AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) { return newLeaf(op, v, a.expr.tree_pool); }
     AsmExprNode* join(uint32_t op, int token, AsmExprNode* left, AsmExprNode* right) {
         return newInner(op, token, left, right, a.expr.tree_pool);
     }
 
-    void constant(const AsmExprValue& v, Item& out) { out = leaf(OP_CONSTANT, v); }
+    void constant(const AsmExprValue& v, Item& out) {
+        // A constant token is still the current one when its value is
+        // given; other constants are read from several tokens (a built-in
+        // function, whose answer depends on the pass, a radix number, a
+        // string) or stand for a macro parameter.
+        if (!isOwnConstantToken(a.token.code)) replayable = false;
+        out = leaf(OP_CONSTANT, v);
+    }
     void location(Item& out) {
+        replayable = false;
         AsmSymbol* equate = a.symbols.equate_being_defined;
         if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1)) {
             // The location of an equate's '$' must follow the code when
@@ -424,11 +440,17 @@ struct TreeSink {
         out = leaf(v.cls == CLASS_ABSOLUTE ? OP_CONSTANT : OP_LOCATION, v);
     }
     void symbol(AsmSymbol* s, Item& out) {
+        // A name looked up while reading may find another symbol in
+        // another pass; a symbol token carries its own.
+        if (a.token.code != TOK_SYMBOL) replayable = false;
         AsmExprValue v;
         v.symbol = s;
         out = leaf(OP_SYMBOL, v);
     }
-    void member(uint32_t offset, Item& out) { out = join(OP_ADD, 0, out, leaf(OP_CONSTANT, absoluteInt(offset))); }
+    void member(uint32_t offset, Item& out) {
+        replayable = false;
+        out = join(OP_ADD, 0, out, leaf(OP_CONSTANT, absoluteInt(offset)));
+    }
     void parens(Item& out) { out = join(OP_PARENS, TOK_LPAREN, out, nullptr); }
     int unary(uint32_t op, int token, Item& operand) {
         operand = join(op, token, operand, nullptr);
@@ -696,7 +718,7 @@ AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool) {
     return n;
 }
 
-AsmExprNode* expr_build_tree(Assembler& a, int pool) {
+AsmExprNode* expr_build_tree(Assembler& a, int pool, bool* replayable) {
     a.expr.tree_pool = pool;
     a.expr.parentheses = 0;
     AsmExprNode* tree = nullptr;
@@ -705,6 +727,34 @@ AsmExprNode* expr_build_tree(Assembler& a, int pool) {
         asm_report_operand_error(a, e);
         return nullptr;
     }
+    // Read to the end of the line: no token the grammar stopped at (one it
+    // may have reported) belongs to what is built again.
+    if (replayable) *replayable = sink.replayable && a.token.code == TOK_EOL;
+    return tree;
+}
+
+namespace {
+
+// What the grammar reports of a replayable tree's symbols while reading them
+// (in pass 2), in the order they stand.
+void reportSymbols(Assembler& a, const AsmExprNode* n) {
+    for (; n; n = n->right) {
+        if (n->op == OP_SYMBOL) {
+            const AsmSymbol* s = n->value->symbol;
+            if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_operand_error(a, ERR_UNDEFINED, s->name);
+            return;
+        }
+        reportSymbols(a, n->left);
+    }
+}
+
+}  // namespace
+
+AsmExprNode* expr_replay_tree(Assembler& a, AsmExprNode* tree, int pool) {
+    a.expr.tree_pool = pool;
+    a.expr.parentheses = 0;
+    reportSymbols(a, tree);
+    while (a.token.code != TOK_EOL && a.token.code != TOK_END) next_token(a);
     return tree;
 }
 

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tarnasm/symbols.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
 
@@ -74,8 +76,19 @@ struct AsmExprNode {
 int asm_expr_evaluate(Assembler& a, AsmExprValue& out);
 int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t space_mask);
 // Builds the tree of the expression at the current token in `pool`; null
-// after an error it has reported.
-AsmExprNode* expr_build_tree(Assembler& a, int pool);
+// after an error it has reported. With `replayable`, also whether reading
+// the same tokens again (the records of pass 1 in pass 2) is sure to build
+// the same tree with no other message than expr_replay_tree's: the
+// expression runs to the end of the line, and none of its items depends on
+// the state of the pass ('$', a built-in function, a macro parameter, a
+// member access, a name looked up while reading, a constant of several
+// tokens).
+AsmExprNode* expr_build_tree(Assembler& a, int pool, bool* replayable = nullptr);
+// In place of expr_build_tree, for the tokens a replayable `tree` was built
+// from, with the operand's address spaces unchecked (SPACE_ANY) and forward
+// references allowed: reports what reading them would report and passes
+// over them to the end of the line; gives `tree`.
+AsmExprNode* expr_replay_tree(Assembler& a, AsmExprNode* tree, int pool);
 int expr_evaluate_tree(Assembler& a, AsmExprValue& out, const AsmExprNode* tree);
 // The same within another evaluation: nothing reported, the error number
 // returned (0 for none), the state of the evaluation around it kept.
@@ -92,10 +105,22 @@ AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s);
 // Parenthesis count of the current expression (limit 64).
 constexpr int kMaxParentheses = 64;
 
+// An equate's tree that pass 1 built for pass 2 (equates.cpp), found by
+// the place of its expression's first record.
+struct KeptTree {
+    uint64_t place = 0;
+    AsmExprNode* tree = nullptr;
+};
+
 struct ExprState {
     uint32_t space_mask = 64;  // of the operand being read: 64 = any space
     int parentheses = 0;       // opened in the current expression
     int tree_pool = 3;         // the pool of the tree being built
+    std::vector<KeptTree> kept;  // in the order of their places
+    size_t kept_next = 0;        // pass 2: the first whose place is not yet passed
+    // Pass 1: the end of the kept trees in their pool; a tree built after
+    // it and not kept is given back at the next equate.
+    tarnrt::PoolMark kept_end{};
 };
 
 }  // namespace tarnasm

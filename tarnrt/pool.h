@@ -20,7 +20,7 @@
 
 namespace tarnrt {
 
-constexpr int kPoolCount = 4;
+constexpr int kPoolCount = 5;
 
 // Called when the system refuses memory; must not return (it reports the
 // program's fatal "Out of memory (allocate)" and unwinds).
@@ -133,6 +133,18 @@ inline void* pool_calloc(size_t size, int pool) {
 void* pool_alloc_array(size_t count, size_t size, int pool);
 // Gives every block of the pool except its root back to the free-block list.
 void pool_release(int pool);
+
+// A place in a pool, to give back what was taken after it (a piece of work
+// whose result is not kept) without releasing the pool.
+struct PoolMark {
+    detail::PoolBlock* block = nullptr;
+    char* free = nullptr;
+};
+PoolMark pool_mark(int pool);
+// Gives back everything `pool` handed out since `mark` (taken from it, with
+// nothing released since): the blocks begun after it go to the free-block
+// list.
+void pool_rewind(int pool, PoolMark mark);
 
 // A value-initialised object of a plain type from a pool. Objects are never
 // destroyed, so the type must not need a destructor.
