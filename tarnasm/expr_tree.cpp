@@ -12,7 +12,20 @@ namespace tarnasm {
 
 namespace {
 
+int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out);
+
+// An operand of an operator: a constant, most often, is taken here rather
+// than by a call of its own.
+inline int operand(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
+    if (n && n->op == OP_CONSTANT) {
+        out = *n->value;
+        return 0;
+    }
+    return evaluate(a, n, out);
+}
+
 int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
+    while (n && n->op == OP_PARENS) n = n->left;
     if (!n) return ERR_SYNTAX;
     switch (n->op) {
     case OP_CONSTANT: out = *n->value; return 0;
@@ -27,7 +40,6 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
         if (a.relax.lazy_reading) out.value.u = relax_label_value(a, n->value->symbol);
         return 0;
     case OP_OPERAND_FORM: return ERR_SYNTAX;
-    case OP_PARENS: return evaluate(a, n->left, out);
     case OP_COMPLEMENT:
     case OP_NOT:
     case OP_NEGATE:
@@ -36,7 +48,7 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     case OP_HIGH16:
     case OP_LOW:
     case OP_LOW16:
-        if (int e = evaluate(a, n->left, out)) return e;
+        if (int e = operand(a, n->left, out)) return e;
         return expr_unary(n->op, out);
     case OP_EQ:
     case OP_NE:
@@ -58,9 +70,9 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     case OP_LAND:
     case OP_LOR:
     case OP_LXOR: {
-        if (int e = evaluate(a, n->left, out)) return e;
+        if (int e = operand(a, n->left, out)) return e;
         AsmExprValue right;
-        if (int e = evaluate(a, n->right, right)) return e;
+        if (int e = operand(a, n->right, right)) return e;
         return expr_binary(a, n->op, out, right);
     }
     default: asm_internal_error(a, "tarnasmexpr", __LINE__);

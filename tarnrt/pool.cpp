@@ -170,7 +170,7 @@ void* pool_alloc_array(size_t count, size_t size, int pool) {
     return pool_alloc(count * size, pool);
 }
 
-void pool_release(int pool) {
+void detail::pool_release_blocks(int pool) {
     RunMemory& m = memory();
     Pool& p = poolAt(m, pool);
     if (!p.used) return;

@@ -102,6 +102,8 @@ extern constinit thread_local RunMemory* t_memory;
 // pool_alloc when the pool's current block has no room (or no memory is
 // the thread's yet): a new block, the pool's first use, the size checks.
 void* pool_alloc_block(size_t size, int pool);
+// pool_release of a pool that was used since its last release.
+void pool_release_blocks(int pool);
 }  // namespace detail
 
 // `size` bytes rounded up to a multiple of 8 from `pool`; never null.
@@ -132,7 +134,13 @@ inline void* pool_calloc(size_t size, int pool) {
 // pool_alloc of count * size bytes (an overflowing product is out of memory).
 void* pool_alloc_array(size_t count, size_t size, int pool);
 // Gives every block of the pool except its root back to the free-block list.
-void pool_release(int pool);
+// Inline, as a pool is released after every statement, mostly with nothing
+// taken from it.
+inline void pool_release(int pool) {
+    RunMemory* m = detail::t_memory;
+    if (m && unsigned(pool) < unsigned(kPoolCount) && !m->pools[pool].used) return;
+    detail::pool_release_blocks(pool);
+}
 
 // A place in a pool, to give back what was taken after it (a piece of work
 // whose result is not kept) without releasing the pool.
