@@ -43,13 +43,11 @@ constexpr uint32_t OPT_STATE_GENERATED = 1u << 30;
 constexpr uint32_t OPT_BLOCK_COMMENT = 1u << 31;
 
 // Pools: 0 for the whole run, 1 per pass, 2 across the statements of an open
-// macro expansion, conditional or structured construct, 3 per statement, 4
-// for the equates' trees that pass 1 keeps for pass 2 (equates.cpp).
+// macro expansion, conditional or structured construct, 3 per statement.
 constexpr int POOL_RUN = 0;
 constexpr int POOL_PASS = 1;
 constexpr int POOL_CONSTRUCT = 2;
 constexpr int POOL_STATEMENT = 3;
-constexpr int POOL_KEPT = 4;
 
 // Names from the command line and the listing directives.
 struct AsmNames {

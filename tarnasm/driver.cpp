@@ -148,7 +148,7 @@ int asm_run_guarded(int argc, char** argv, const BackendTable& backends) {
         result = e.code;
     }
     streams_close_all(a);
-    for (int pool : {4, 3, 2, 1, 0}) pool_release(pool);
+    for (int pool : {3, 2, 1, 0}) pool_release(pool);
     std::fflush(stdout);
     return result;
 }

@@ -2,6 +2,9 @@
 // be evaluated again when the labels it depends on move.
 #include "tarnasm/equates.h"
 
+#include <memory>
+#include <new>
+
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
 #include "tarnasm/expr.h"
@@ -11,6 +14,7 @@
 #include "tarnasm/sections.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
 
@@ -48,36 +52,40 @@ void assign(AsmSymbol* s, const AsmExprValue& v, AsmExprNode* tree) {
 // Pass 1 keeps an equate's tree for pass 2 where pass 2 is sure to build the
 // same one: read from the same records (found again by their place) and
 // from nothing else. Pass 2 then only passes over the tokens, which was
-// most of its work on the statement. The count bounds the memory they take
-// (some 400 bytes a tree of a few operators).
-constexpr size_t kKeptTreesMax = size_t(1) << 18;
+// most of its work on the statement. The trees are kept flat (16 bytes a
+// node), and their nodes are bounded in number, as is the memory they take.
+constexpr size_t kKeptItemsMax = size_t(1) << 21;
 
-// The tree of the equate's expression, whose first record ends at `place`
-// (0: unknown), built or (pass 2) kept.
-AsmExprNode* expressionTree(Assembler& a, uint64_t place) {
+// Pass 2: the tree pass 1 kept for the expression whose first record ends
+// at `place` (0: unknown), if it may stand for reading the tokens now.
+const KeptTree* keptTree(Assembler& a, uint64_t place) {
     ExprState& e = a.expr;
-    if (a.pass == 2) {
-        while (e.kept_next < e.kept.size() && e.kept[e.kept_next].place < place) ++e.kept_next;
-        if (place && e.kept_next < e.kept.size() && e.kept[e.kept_next].place == place &&
-            e.space_mask == SPACE_ANY && !a.scan.no_forward)
-            return expr_replay_tree(a, e.kept[e.kept_next++].tree, POOL_STATEMENT);
-        return expr_build_tree(a, POOL_STATEMENT);
-    }
-    if (!place || e.kept.size() >= kKeptTreesMax || (!e.kept.empty() && e.kept.back().place >= place))
-        return expr_build_tree(a, POOL_STATEMENT);
-    if (!e.kept_end.block) e.kept_end = pool_mark(POOL_KEPT);
-    pool_rewind(POOL_KEPT, e.kept_end);
-    bool replayable = false;
-    AsmExprNode* tree = expr_build_tree(a, POOL_KEPT, &replayable);
-    if (tree && replayable) {
-        e.kept.push_back({place, tree});
-        e.kept_end = pool_mark(POOL_KEPT);
-    }
-    return tree;
+    while (e.kept_next && e.kept_next->place < place) e.kept_next = e.kept_next->next;
+    if (!place || !e.kept_next || e.kept_next->place != place) return nullptr;
+    if (e.space_mask != SPACE_ANY || a.scan.no_forward) return nullptr;
+    const KeptTree* kept = e.kept_next;
+    e.kept_next = kept->next;
+    return kept;
 }
 
-bool isKept(const Assembler& a, const AsmExprNode* tree) {
-    return tree && !a.expr.kept.empty() && a.expr.kept.back().tree == tree;
+// Pass 1: builds the tree of the expression whose first record ends at
+// `place`, and keeps it where it may stand for reading the tokens again.
+AsmExprNode* buildAndKeep(Assembler& a, uint64_t place) {
+    ExprState& e = a.expr;
+    if (!place || e.kept_items >= kKeptItemsMax || (e.kept_last && e.kept_last->place >= place))
+        return expr_build_tree(a, POOL_STATEMENT);
+    e.flat_items.clear();
+    AsmExprNode* tree = expr_build_tree(a, POOL_STATEMENT, &e.flat_items);
+    if (size_t count = e.flat_items.size()) {
+        void* memory = pool_alloc(sizeof(KeptTree) + count * sizeof(FlatItem), POOL_RUN);
+        auto* items = reinterpret_cast<FlatItem*>(static_cast<char*>(memory) + sizeof(KeptTree));
+        std::uninitialized_copy(e.flat_items.begin(), e.flat_items.end(), items);
+        auto* kept = new (memory) KeptTree{nullptr, place, items, uint32_t(count)};
+        (e.kept_last ? e.kept_last->next : e.kept_next) = kept;
+        e.kept_last = kept;
+        e.kept_items += count;
+    }
+    return tree;
 }
 
 int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
@@ -92,11 +100,17 @@ int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     a.symbols.equate_being_defined = collecting ? s : nullptr;
     if (collecting) s->depends = nullptr;
     long generatedBefore = generated_label_counter(a);
-    // The tree lives as long as the statement unless pass 2 takes it again
-    // or the relaxation between the passes must evaluate it again (an
-    // equate of pass 1 that depends on labels): most other equates' trees
-    // would otherwise fill the pass's memory for nothing.
-    AsmExprNode* tree = expressionTree(a, place);
+    // The tree lives as long as the statement unless the relaxation between
+    // the passes must evaluate it again (an equate of pass 1 that depends
+    // on labels): most equates' trees would otherwise fill the pass's
+    // memory for nothing.
+    AsmExprNode* tree = nullptr;
+    const KeptTree* kept = a.pass == 2 ? keptTree(a, place) : nullptr;
+    if (kept) {
+        expr_replay_flat(a, kept->items, kept->count);
+    } else {
+        tree = a.pass == 2 ? expr_build_tree(a, POOL_STATEMENT) : buildAndKeep(a, place);
+    }
     a.symbols.equate_being_defined = nullptr;
     // A '$' of pass 1 became a generated label; pass 2 takes the same
     // numbers, so that later generated names agree between the passes.
@@ -105,11 +119,10 @@ int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     } else if (a.pass == 2 && !(s->flags & SYM_DEFINED2)) {
         for (uint32_t i = 0; i < s->generated_labels; ++i) next_generated_label_number(a);
     }
-    if (!tree) return -1;
+    if (!tree && !kept) return -1;
     AsmExprValue v;
-    if (expr_evaluate_tree(a, v, tree)) return -1;
-    if (a.pass == 2 || !s->depends) tree = nullptr;
-    else if (!isKept(a, tree)) tree = expr_copy_tree(tree, POOL_PASS);
+    if (kept ? expr_evaluate_flat(a, v, kept->items, kept->count) : expr_evaluate_tree(a, v, tree)) return -1;
+    tree = a.pass != 2 && s->depends ? expr_copy_tree(tree, POOL_PASS) : nullptr;
     if (a.pass == 2) {
         if ((s->flags & SYM_DEFINED2) && !redefinable && !sameDefinition(s, v)) {
             asm_report_error(a, ERR_LABEL_DEFINED, s->name);

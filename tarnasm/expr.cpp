@@ -411,6 +411,13 @@ struct TreeSink {
     // again builds it again: false once an item draws on the state of the
     // pass (see expr_build_tree).
     bool replayable = true;
+    // The tree's items, when it may be kept flat: the grammar gives the
+    // items in postfix order, each after its operands.
+    std::vector<FlatItem>* flat = nullptr;
+
+    void flatItem(uint8_t op, uint8_t cls = CLASS_UNDEFINED, uint8_t type = TYPE_NONE, AsmValueBits value = {}) {
+        if (flat) flat->push_back(FlatItem{op, cls, type, value});
+    }
 
     AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) { return newLeaf(op, v, a.expr.tree_pool); }
     AsmExprNode* join(uint32_t op, int token, AsmExprNode* left, AsmExprNode* right) {
@@ -423,6 +430,7 @@ struct TreeSink {
         // function, whose answer depends on the pass, a radix number, a
         // string) or stand for a macro parameter.
         if (!isOwnConstantToken(a.token.code)) replayable = false;
+        flatItem(OP_CONSTANT, v.cls, v.type, v.value);
         out = leaf(OP_CONSTANT, v);
     }
     void location(Item& out) {
@@ -445,6 +453,7 @@ struct TreeSink {
         if (a.token.code != TOK_SYMBOL) replayable = false;
         AsmExprValue v;
         v.symbol = s;
+        flatItem(OP_SYMBOL, CLASS_UNDEFINED, TYPE_NONE, AsmValueBits{.ptr = s});
         out = leaf(OP_SYMBOL, v);
     }
     void member(uint32_t offset, Item& out) {
@@ -452,11 +461,18 @@ struct TreeSink {
         out = join(OP_ADD, 0, out, leaf(OP_CONSTANT, absoluteInt(offset)));
     }
     void parens(Item& out) { out = join(OP_PARENS, TOK_LPAREN, out, nullptr); }
+    // An operand form is evaluated without its operands (an error): it has
+    // no postfix form.
     int unary(uint32_t op, int token, Item& operand) {
+        if (op == OP_OPERAND_FORM) replayable = false;
+        flatItem(uint8_t(op));
         operand = join(op, token, operand, nullptr);
         return 0;
     }
     int binary(uint32_t op, int token, Item& left, const Item& right) {
+        if (op == OP_OPERAND_FORM) replayable = false;
+        if (!right) flatItem(kFlatMissing);
+        flatItem(uint8_t(op));
         left = join(op, token, left, right);
         return 0;
     }
@@ -718,44 +734,36 @@ AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool) {
     return n;
 }
 
-AsmExprNode* expr_build_tree(Assembler& a, int pool, bool* replayable) {
+AsmExprNode* expr_build_tree(Assembler& a, int pool, std::vector<FlatItem>* flat) {
     a.expr.tree_pool = pool;
     a.expr.parentheses = 0;
     AsmExprNode* tree = nullptr;
     TreeSink sink{a};
-    if (int e = Grammar<TreeSink>(a, sink).binary(0, tree)) {
+    sink.flat = flat;
+    size_t before = flat ? flat->size() : 0;
+    int e = Grammar<TreeSink>(a, sink).binary(0, tree);
+    // Read to the end of the line: no token the grammar stopped at (one it
+    // may have reported) belongs to what is read again.
+    if (flat && (e || !sink.replayable || a.token.code != TOK_EOL || flat->size() - before > kFlatLargest))
+        flat->resize(before);
+    if (e) {
         asm_report_operand_error(a, e);
         return nullptr;
     }
-    // Read to the end of the line: no token the grammar stopped at (one it
-    // may have reported) belongs to what is built again.
-    if (replayable) *replayable = sink.replayable && a.token.code == TOK_EOL;
     return tree;
 }
 
-namespace {
-
-// What the grammar reports of a replayable tree's symbols while reading them
-// (in pass 2), in the order they stand.
-void reportSymbols(Assembler& a, const AsmExprNode* n) {
-    for (; n; n = n->right) {
-        if (n->op == OP_SYMBOL) {
-            const AsmSymbol* s = n->value->symbol;
-            if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_operand_error(a, ERR_UNDEFINED, s->name);
-            return;
-        }
-        reportSymbols(a, n->left);
-    }
-}
-
-}  // namespace
-
-AsmExprNode* expr_replay_tree(Assembler& a, AsmExprNode* tree, int pool) {
-    a.expr.tree_pool = pool;
+void expr_replay_flat(Assembler& a, const FlatItem* items, size_t count) {
     a.expr.parentheses = 0;
-    reportSymbols(a, tree);
+    // The grammar's one report on a replayable tree's tokens: a symbol still
+    // undefined in pass 2. Postfix order keeps the symbols in the order they
+    // stand.
+    for (size_t i = 0; i < count; ++i) {
+        if (items[i].op != OP_SYMBOL) continue;
+        const AsmSymbol* s = static_cast<const AsmSymbol*>(items[i].value.ptr);
+        if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_operand_error(a, ERR_UNDEFINED, s->name);
+    }
     while (a.token.code != TOK_EOL && a.token.code != TOK_END) next_token(a);
-    return tree;
 }
 
 }  // namespace tarnasm

@@ -79,7 +79,58 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     }
 }
 
+bool isUnary(uint32_t op) { return op == OP_COMPLEMENT || op == OP_NOT || (op >= OP_NEGATE && op <= OP_LOW16); }
+
 }  // namespace
+
+int expr_evaluate_flat(Assembler& a, AsmExprValue& out, const FlatItem* items, size_t count) {
+    a.expr.parentheses = 0;
+    out = AsmExprValue{};
+    // The values of the operands not yet taken by their operator, the
+    // innermost last; each set before it is read (not cleared in advance,
+    // which cost more than the whole evaluation).
+    union Slot {
+        Slot() {}
+        AsmExprValue v;
+    } stack[kFlatLargest];
+    size_t depth = 0;
+    int e = 0;
+    for (size_t i = 0; i < count && !e; ++i) {
+        const FlatItem& item = items[i];
+        switch (item.op) {
+        case kFlatMissing: e = ERR_SYNTAX; break;
+        case OP_CONSTANT: {
+            AsmExprValue& v = stack[depth++].v;
+            v = AsmExprValue{};
+            v.cls = item.cls;
+            v.type = item.type;
+            v.value = item.value;
+            break;
+        }
+        case OP_SYMBOL: {
+            const auto* s = static_cast<const AsmSymbol*>(item.value.ptr);
+            AsmExprValue& v = stack[depth++].v;
+            v = expr_value_of_symbol(a, s);
+            if (a.relax.lazy_reading) v.value.u = relax_label_value(a, s);
+            break;
+        }
+        default:
+            if (isUnary(item.op)) {
+                e = expr_unary(item.op, stack[depth - 1].v);
+            } else {
+                --depth;
+                e = expr_binary(a, item.op, stack[depth - 1].v, stack[depth].v);
+            }
+            break;
+        }
+    }
+    if (e) {
+        asm_report_operand_error(a, e);
+        return -1;
+    }
+    out = stack[0].v;
+    return 0;
+}
 
 int expr_tree_value(Assembler& a, AsmExprValue& out, const AsmExprNode* tree) {
     auto parentheses = a.expr.parentheses;

@@ -184,23 +184,6 @@ void detail::pool_release_blocks(int pool) {
     p.root.next = nullptr;
 }
 
-PoolMark pool_mark(int pool) {
-    Pool& p = poolAt(memory(), pool);
-    return PoolMark{p.current, p.current->free};
-}
-
-void pool_rewind(int pool, PoolMark mark) {
-    RunMemory& m = memory();
-    Pool& p = poolAt(m, pool);
-    if (Block* after = mark.block->next; after && p.current != mark.block) {
-        p.current->next = m.freeBlocks;
-        m.freeBlocks = after;
-    }
-    mark.block->next = nullptr;
-    mark.block->free = mark.free;
-    p.current = mark.block;
-}
-
 size_t pool_system_bytes() { return memory().systemBytes; }
 
 }  // namespace tarnrt

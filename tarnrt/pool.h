@@ -20,7 +20,7 @@
 
 namespace tarnrt {
 
-constexpr int kPoolCount = 5;
+constexpr int kPoolCount = 4;
 
 // Called when the system refuses memory; must not return (it reports the
 // program's fatal "Out of memory (allocate)" and unwinds).
@@ -141,18 +141,6 @@ inline void pool_release(int pool) {
     if (m && unsigned(pool) < unsigned(kPoolCount) && !m->pools[pool].used) return;
     detail::pool_release_blocks(pool);
 }
-
-// A place in a pool, to give back what was taken after it (a piece of work
-// whose result is not kept) without releasing the pool.
-struct PoolMark {
-    detail::PoolBlock* block = nullptr;
-    char* free = nullptr;
-};
-PoolMark pool_mark(int pool);
-// Gives back everything `pool` handed out since `mark` (taken from it, with
-// nothing released since): the blocks begun after it go to the free-block
-// list.
-void pool_rewind(int pool, PoolMark mark);
 
 // A value-initialised object of a plain type from a pool. Objects are never
 // destroyed, so the type must not need a destructor.

@@ -415,8 +415,7 @@ TEST(Directives, EquatesTakeBuiltInFunctionsAndByteSelectors) {
 
 // Pass 2 takes again the tree of an equate that pass 1 read from its tokens
 // alone and reads the others anew ('$', a built-in function): among many of
-// both kinds, far more trees than one block of memory holds, every equate
-// has its own statement's value.
+// both kinds, each equate finds its own statement's tree and has its value.
 TEST(Directives, EquatesKeepTheirOwnValuesInPassTwo) {
     std::string source = "A0 .equ 1\n";
     std::vector<uint8_t> words;

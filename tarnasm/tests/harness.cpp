@@ -29,7 +29,7 @@ TestAssembler::TestAssembler(const BackendTable& backends) : Assembler(backends)
 
 TestAssembler::~TestAssembler() {
     streams_close_all(*this);
-    for (int pool : {4, 3, 2, 1, 0}) pool_release(pool);
+    for (int pool : {3, 2, 1, 0}) pool_release(pool);
 }
 
 const TargetKind* kind_of(Assembler& a, const char* target) {

@@ -86,33 +86,6 @@ TEST(Pool, BlocksFromManyRegionsKeepTheirOwnBytes) {
     pool_release(2);
 }
 
-// A rewind gives back what was taken after the mark, in the mark's block and
-// in the blocks begun after it, and nothing before it: those bytes keep
-// theirs, the next request takes the mark's place again, and the blocks go
-// to the requests of the other pools.
-TEST(Pool, ARewindGivesBackWhatFollowsTheMarkOnly) {
-    RunMemory memory;
-    RunMemoryScope use(memory);
-    for (size_t before : {size_t(0), size_t(3), size_t(400)}) {  // an empty pool, one block, many
-        std::vector<unsigned char*> kept;
-        for (size_t i = 0; i < before; ++i) {
-            kept.push_back(static_cast<unsigned char*>(pool_alloc(40, 4)));
-            std::memset(kept.back(), int(i & 0xFF), 40);
-        }
-        PoolMark mark = pool_mark(4);
-        auto* first = static_cast<unsigned char*>(pool_alloc(24, 4));
-        for (int i = 0; i < 2000; ++i) std::memset(pool_alloc(48, 4), 0xEE, 48);
-        size_t taken = pool_system_bytes();
-        pool_rewind(4, mark);
-        EXPECT_EQ(pool_alloc(24, 4), first) << before;
-        for (size_t i = 0; i < before; ++i) ASSERT_EQ(kept[i][39], i & 0xFF) << before << " " << i;
-        for (int i = 0; i < 1500; ++i) pool_alloc(48, 1);
-        EXPECT_EQ(pool_system_bytes(), taken) << "the blocks after the mark serve another pool, " << before;
-        pool_release(1);
-        pool_release(4);
-    }
-}
-
 TEST(Pool, CallocZeroesAndReleaseOfAnUnusedPoolDoesNothing) {
     pool_release(1);
     pool_release(1);
