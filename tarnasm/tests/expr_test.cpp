@@ -500,6 +500,17 @@ TEST(Expressions, TreeFormOperandNodesAndTrailingPlus) {
     }
 }
 
+// A scanning session whose messages go to `out`, about line 1 of "t.asm".
+struct ReportingSession {
+    ScanSession session;
+    std::string out;
+    ReportingSession() {
+        session.a.console_capture = &out;
+        session.a.streams.current->display_name = "t.asm";
+        session.a.streams.current->line = 1;
+    }
+};
+
 // One grammar reads both forms; where the tree form has other
 // rules (no '^^' at its logical level, '!' over the whole expression after
 // it, '+' before the end of the line, the operand forms, no substrings) the
@@ -542,12 +553,10 @@ TEST(Expressions, TheDirectAndTheTreeFormReadOneGrammar) {
         Read direct{d.messages.empty(), d.value.value.i, d.consumed, d.text, numbers.empty() ? 0 : numbers[0]};
         Read tree{false, 0, false};
         {
-            ScanSession session;
+            ReportingSession reporting;
+            ScanSession& session = reporting.session;
             Assembler& a = session.a;
-            std::string out;
-            a.console_capture = &out;
-            a.streams.current->display_name = "t.asm";
-            a.streams.current->line = 1;
+            std::string& out = reporting.out;
             // Both passes, as a statement reads it; pass 2 reports.
             AsmExprNode* node = nullptr;
             for (int pass = 1; pass <= 2; ++pass) {
@@ -606,12 +615,9 @@ TEST(Expressions, AKeptFlatTreeReadsAsItsTree) {
         std::string output;
     };
     auto read = [](const char* text, bool replay, bool& kept) {
-        ScanSession session;
+        ReportingSession reporting;
+        ScanSession& session = reporting.session;
         Assembler& a = session.a;
-        std::string out;
-        a.console_capture = &out;
-        a.streams.current->display_name = "t.asm";
-        a.streams.current->line = 1;
         auto symbol = [&](const char* name, uint8_t cls, uint8_t type, AsmValueBits value) {
             AsmSymbol* s = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name(name));
             s->cls = cls;
@@ -638,7 +644,7 @@ TEST(Expressions, AKeptFlatTreeReadsAsItsTree) {
             r.result = tree ? expr_evaluate_tree(a, r.value, tree) : -2;
         }
         r.end = a.token.code;
-        r.output = out;
+        r.output = reporting.out;
         return r;
     };
     for (const Case& c : cases) {
