@@ -81,7 +81,8 @@ AsmExprNode* buildAndKeep(Assembler& a, uint64_t place) {
         auto* items = reinterpret_cast<FlatItem*>(static_cast<char*>(memory) + sizeof(KeptTree));
         std::uninitialized_copy(e.flat_items.begin(), e.flat_items.end(), items);
         auto* kept = new (memory) KeptTree{nullptr, place, items, uint32_t(count)};
-        (e.kept_last ? e.kept_last->next : e.kept_next) = kept;
+        if (e.kept_last) e.kept_last->next = kept;
+        else e.kept_next = kept;  // the first, where pass 2 starts
         e.kept_last = kept;
         e.kept_items += count;
     }
