@@ -2,14 +2,19 @@
 // be evaluated again when the labels it depends on move.
 #include "tarnasm/equates.h"
 
+#include <memory>
+#include <new>
+
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
 #include "tarnasm/expr.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
+#include "tarnasm/sections.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
 
@@ -44,10 +49,54 @@ void assign(AsmSymbol* s, const AsmExprValue& v, AsmExprNode* tree) {
     s->tree = tree;
 }
 
+// Pass 1 keeps an equate's tree for pass 2 where pass 2 is sure to build the
+// same one: read from the same records (found again by their place) and
+// from nothing else. Pass 2 then only passes over the tokens, which was
+// most of its work on the statement. The trees are kept flat (16 bytes a
+// node), and their nodes are bounded in number, as is the memory they take.
+constexpr size_t kKeptItemsMax = size_t(1) << 21;
+
+// Pass 2: the tree pass 1 kept for the expression whose first record ends
+// at `place` (0: unknown), if it may stand for reading the tokens now.
+const KeptTree* keptTree(Assembler& a, uint64_t place) {
+    ExprState& e = a.expr;
+    while (e.kept_next && e.kept_next->place < place) e.kept_next = e.kept_next->next;
+    if (!place || !e.kept_next || e.kept_next->place != place) return nullptr;
+    if (e.space_mask != SPACE_ANY || a.scan.no_forward) return nullptr;
+    const KeptTree* kept = e.kept_next;
+    e.kept_next = kept->next;
+    return kept;
+}
+
+// Pass 1: builds the tree of the expression whose first record ends at
+// `place`, and keeps it where it may stand for reading the tokens again.
+AsmExprNode* buildAndKeep(Assembler& a, uint64_t place) {
+    ExprState& e = a.expr;
+    if (!place || e.kept_items >= kKeptItemsMax || (e.kept_last && e.kept_last->place >= place))
+        return expr_build_tree(a, POOL_STATEMENT);
+    e.flat_items.clear();
+    AsmExprNode* tree = expr_build_tree(a, POOL_STATEMENT, &e.flat_items);
+    if (size_t count = e.flat_items.size()) {
+        void* memory = pool_alloc(sizeof(KeptTree) + count * sizeof(FlatItem), POOL_RUN);
+        auto* items = reinterpret_cast<FlatItem*>(static_cast<char*>(memory) + sizeof(KeptTree));
+        std::uninitialized_copy(e.flat_items.begin(), e.flat_items.end(), items);
+        auto* kept = new (memory) KeptTree{nullptr, place, items, uint32_t(count)};
+        if (e.kept_last) e.kept_last->next = kept;
+        else e.kept_next = kept;  // the first, where pass 2 starts
+        e.kept_last = kept;
+        e.kept_items += count;
+    }
+    return tree;
+}
+
 int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     if (!label.name) return ERR_LABEL_REQUIRED;
     AsmSymbol* s = equateSymbol(a, label);
+    // The place of the expression's first record (none for a token pushed
+    // back, which no record holds there).
+    bool pushed = a.scan.pushed;
     next_token(a);
+    uint64_t place = pushed ? 0 : token_record_place(a);
     bool collecting = a.pass != 2 && !(s->flags & SYM_DEFINED1);
     a.symbols.equate_being_defined = collecting ? s : nullptr;
     if (collecting) s->depends = nullptr;
@@ -56,7 +105,13 @@ int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     // the passes must evaluate it again (an equate of pass 1 that depends
     // on labels): most equates' trees would otherwise fill the pass's
     // memory for nothing.
-    AsmExprNode* tree = expr_build_tree(a, POOL_STATEMENT);
+    AsmExprNode* tree = nullptr;
+    const KeptTree* kept = a.pass == 2 ? keptTree(a, place) : nullptr;
+    if (kept) {
+        expr_replay_flat(a, kept->items, kept->count);
+    } else {
+        tree = a.pass == 2 ? expr_build_tree(a, POOL_STATEMENT) : buildAndKeep(a, place);
+    }
     a.symbols.equate_being_defined = nullptr;
     // A '$' of pass 1 became a generated label; pass 2 takes the same
     // numbers, so that later generated names agree between the passes.
@@ -65,9 +120,9 @@ int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     } else if (a.pass == 2 && !(s->flags & SYM_DEFINED2)) {
         for (uint32_t i = 0; i < s->generated_labels; ++i) next_generated_label_number(a);
     }
-    if (!tree) return -1;
+    if (!tree && !kept) return -1;
     AsmExprValue v;
-    if (expr_evaluate_tree(a, v, tree)) return -1;
+    if (kept ? expr_evaluate_flat(a, v, kept->items, kept->count) : expr_evaluate_tree(a, v, tree)) return -1;
     tree = a.pass != 2 && s->depends ? expr_copy_tree(tree, POOL_PASS) : nullptr;
     if (a.pass == 2) {
         if ((s->flags & SYM_DEFINED2) && !redefinable && !sameDefinition(s, v)) {

@@ -375,6 +375,28 @@ struct ValueSink {
     int binary(uint32_t op, int, Item& left, const Item& right) { return expr_binary(a, op, left, right); }
 };
 
+bool isOwnConstantToken(int code) {
+    return code == TOK_INTEGER || code == TOK_FLOAT || code == TOK_REGISTER || code == TOK_CONDITION;
+}
+
+// A leaf and its value in one piece of a pool: one allocation instead of
+// two, and the value next to the node that reads it.
+struct LeafNode {
+    AsmExprNode node;
+    AsmExprValue value;
+};
+
+AsmExprNode* newLeaf(uint32_t op, const AsmExprValue& v, int pool) {
+    auto* leaf = new (pool_alloc(sizeof(LeafNode), pool)) LeafNode{AsmExprNode{.op = op}, v};
+    leaf->node.value = &leaf->value;
+    return &leaf->node;
+}
+
+AsmExprNode* newInner(uint32_t op, int token, AsmExprNode* left, AsmExprNode* right, int pool) {
+    return new (pool_alloc(sizeof(AsmExprNode), pool))
+        AsmExprNode{.op = op, .token = uint16_t(token), .left = left, .right = right};
+}
+
 // The tree form: each item is a node in the tree's pool.
 struct TreeSink {
     using Item = AsmExprNode*;
@@ -385,28 +407,34 @@ struct TreeSink {
     static constexpr bool kEndAfterPlus = true;
 
     Assembler& a;
+    // Whether the tree is made from the tokens alone, so that reading them
+    // again builds it again: false once an item draws on the state of the
+    // pass (see expr_build_tree).
+    bool replayable = true;
+    // The tree's items, when it may be kept flat: the grammar gives the
+    // items in postfix order, each after its operands.
+    std::vector<FlatItem>* flat = nullptr;
 
-    AsmExprNode* node(uint32_t op, int token) {
-        AsmExprNode* n = pool_new<AsmExprNode>(a.expr.tree_pool);
-        n->op = op;
-        n->token = uint16_t(token);
-        return n;
+    void flatItem(uint8_t op, uint8_t cls = CLASS_UNDEFINED, uint8_t type = TYPE_NONE, AsmValueBits value = {}) {
+        if (flat) flat->push_back(FlatItem{op, cls, type, value});
     }
-    AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) {
-        AsmExprNode* n = node(op, 0);
-        n->value = pool_new<AsmExprValue>(a.expr.tree_pool);
-        *n->value = v;
-        return n;
-    }
+
+    AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) { return newLeaf(op, v, a.expr.tree_pool); }
     AsmExprNode* join(uint32_t op, int token, AsmExprNode* left, AsmExprNode* right) {
-        AsmExprNode* n = node(op, token);
-        n->left = left;
-        n->right = right;
-        return n;
+        return newInner(op, token, left, right, a.expr.tree_pool);
     }
 
-    void constant(const AsmExprValue& v, Item& out) { out = leaf(OP_CONSTANT, v); }
+    void constant(const AsmExprValue& v, Item& out) {
+        // A constant token is still the current one when its value is
+        // given; other constants are read from several tokens (a built-in
+        // function, whose answer depends on the pass, a radix number, a
+        // string) or stand for a macro parameter.
+        if (!isOwnConstantToken(a.token.code)) replayable = false;
+        flatItem(OP_CONSTANT, v.cls, v.type, v.value);
+        out = leaf(OP_CONSTANT, v);
+    }
     void location(Item& out) {
+        replayable = false;
         AsmSymbol* equate = a.symbols.equate_being_defined;
         if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1)) {
             // The location of an equate's '$' must follow the code when
@@ -420,17 +448,31 @@ struct TreeSink {
         out = leaf(v.cls == CLASS_ABSOLUTE ? OP_CONSTANT : OP_LOCATION, v);
     }
     void symbol(AsmSymbol* s, Item& out) {
+        // A name looked up while reading may find another symbol in
+        // another pass; a symbol token carries its own.
+        if (a.token.code != TOK_SYMBOL) replayable = false;
         AsmExprValue v;
         v.symbol = s;
+        flatItem(OP_SYMBOL, CLASS_UNDEFINED, TYPE_NONE, AsmValueBits{.ptr = s});
         out = leaf(OP_SYMBOL, v);
     }
-    void member(uint32_t offset, Item& out) { out = join(OP_ADD, 0, out, leaf(OP_CONSTANT, absoluteInt(offset))); }
+    void member(uint32_t offset, Item& out) {
+        replayable = false;
+        out = join(OP_ADD, 0, out, leaf(OP_CONSTANT, absoluteInt(offset)));
+    }
     void parens(Item& out) { out = join(OP_PARENS, TOK_LPAREN, out, nullptr); }
+    // An operand form is evaluated without its operands (an error): it has
+    // no postfix form.
     int unary(uint32_t op, int token, Item& operand) {
+        if (op == OP_OPERAND_FORM) replayable = false;
+        flatItem(uint8_t(op));
         operand = join(op, token, operand, nullptr);
         return 0;
     }
     int binary(uint32_t op, int token, Item& left, const Item& right) {
+        if (op == OP_OPERAND_FORM) replayable = false;
+        if (!right) flatItem(kFlatMissing);
+        flatItem(uint8_t(op));
         left = join(op, token, left, right);
         return 0;
     }
@@ -685,27 +727,43 @@ int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t mask) {
 
 AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool) {
     if (!tree) return nullptr;
-    AsmExprNode* n = pool_new<AsmExprNode>(pool);
-    *n = *tree;
-    if (tree->value) {
-        n->value = pool_new<AsmExprValue>(pool);
-        *n->value = *tree->value;
-    }
+    AsmExprNode* n = tree->value ? newLeaf(tree->op, *tree->value, pool) : newInner(tree->op, 0, nullptr, nullptr, pool);
+    n->token = tree->token;
     n->left = expr_copy_tree(tree->left, pool);
     n->right = expr_copy_tree(tree->right, pool);
     return n;
 }
 
-AsmExprNode* expr_build_tree(Assembler& a, int pool) {
+AsmExprNode* expr_build_tree(Assembler& a, int pool, std::vector<FlatItem>* flat) {
     a.expr.tree_pool = pool;
     a.expr.parentheses = 0;
     AsmExprNode* tree = nullptr;
     TreeSink sink{a};
-    if (int e = Grammar<TreeSink>(a, sink).binary(0, tree)) {
+    sink.flat = flat;
+    size_t before = flat ? flat->size() : 0;
+    int e = Grammar<TreeSink>(a, sink).binary(0, tree);
+    // Read to the end of the line: no token the grammar stopped at (one it
+    // may have reported) belongs to what is read again.
+    if (flat && (e || !sink.replayable || a.token.code != TOK_EOL || flat->size() - before > kFlatLargest))
+        flat->resize(before);
+    if (e) {
         asm_report_operand_error(a, e);
         return nullptr;
     }
     return tree;
+}
+
+void expr_replay_flat(Assembler& a, const FlatItem* items, size_t count) {
+    a.expr.parentheses = 0;
+    // The grammar's one report on a replayable tree's tokens: a symbol still
+    // undefined in pass 2. Postfix order keeps the symbols in the order they
+    // stand.
+    for (size_t i = 0; i < count; ++i) {
+        if (items[i].op != OP_SYMBOL) continue;
+        const AsmSymbol* s = static_cast<const AsmSymbol*>(items[i].value.ptr);
+        if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_operand_error(a, ERR_UNDEFINED, s->name);
+    }
+    while (a.token.code != TOK_EOL && a.token.code != TOK_END) next_token(a);
 }
 
 }  // namespace tarnasm

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tarnasm/symbols.h"
 
@@ -73,15 +74,43 @@ struct AsmExprNode {
 // returns -1, else 0. The current token is then the one after the expression.
 int asm_expr_evaluate(Assembler& a, AsmExprValue& out);
 int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t space_mask);
+
+// A tree in postfix order, one item a node (parentheses have none), as pass
+// 1 keeps an equate's for pass 2: 16 bytes a node, where the tree takes 32
+// to 72.
+struct FlatItem {
+    uint8_t op = OP_CONSTANT;       // an ExprOp, or kFlatMissing
+    uint8_t cls = CLASS_UNDEFINED;  // a constant's
+    uint8_t type = TYPE_NONE;       // a constant's
+    AsmValueBits value{};           // a constant's value, a symbol's symbol
+};
+constexpr uint8_t kFlatMissing = 255;  // an operand the tree lacks ('x +' at the line's end)
+// The most items of a flat tree.
+constexpr size_t kFlatLargest = 64;
+
 // Builds the tree of the expression at the current token in `pool`; null
-// after an error it has reported.
-AsmExprNode* expr_build_tree(Assembler& a, int pool);
+// after an error it has reported. With `flat`, also appends the tree's
+// items to it where reading the same tokens again (the records of pass 1
+// in pass 2) is sure to build the same tree with no other message than
+// expr_replay_flat's: the expression runs to the end of the line, and none
+// of its items depends on the state of the pass ('$', a built-in function,
+// a macro parameter, a member access, a name looked up while reading, a
+// constant of several tokens); else `flat` stays as it was.
+AsmExprNode* expr_build_tree(Assembler& a, int pool, std::vector<FlatItem>* flat = nullptr);
 int expr_evaluate_tree(Assembler& a, AsmExprValue& out, const AsmExprNode* tree);
 // The same within another evaluation: nothing reported, the error number
 // returned (0 for none), the state of the evaluation around it kept.
 int expr_tree_value(Assembler& a, AsmExprValue& out, const AsmExprNode* tree);
 // A copy of `tree` in `pool` (null for null).
 AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool);
+// In place of expr_build_tree, for the tokens a tree was built from whose
+// items it appended, with the operand's address spaces unchecked
+// (SPACE_ANY) and forward references allowed: reports what reading them
+// would report and passes over them to the end of the line.
+void expr_replay_flat(Assembler& a, const FlatItem* items, size_t count);
+// expr_evaluate_tree of the tree that `count` items from `items` hold: the
+// same operator rules applied in the same order, the same report.
+int expr_evaluate_flat(Assembler& a, AsmExprValue& out, const FlatItem* items, size_t count);
 
 // The operator rules shared by both forms: 0, or an error number.
 int expr_unary(uint32_t op, AsmExprValue& v);
@@ -92,10 +121,25 @@ AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s);
 // Parenthesis count of the current expression (limit 64).
 constexpr int kMaxParentheses = 64;
 
+// An equate's tree that pass 1 kept for pass 2 (equates.cpp), found by the
+// place of its expression's first record; in the run's pool, its items
+// right after it.
+struct KeptTree {
+    KeptTree* next = nullptr;  // the next place
+    uint64_t place = 0;
+    const FlatItem* items = nullptr;
+    uint32_t count = 0;
+};
+
 struct ExprState {
     uint32_t space_mask = 64;  // of the operand being read: 64 = any space
     int parentheses = 0;       // opened in the current expression
     int tree_pool = 3;         // the pool of the tree being built
+    KeptTree* kept_last = nullptr;  // pass 1: the last kept
+    // The first kept whose place pass 2 has not yet passed.
+    KeptTree* kept_next = nullptr;
+    size_t kept_items = 0;             // in all the trees kept
+    std::vector<FlatItem> flat_items;  // of the tree being built
 };
 
 }  // namespace tarnasm

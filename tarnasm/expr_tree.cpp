@@ -12,7 +12,20 @@ namespace tarnasm {
 
 namespace {
 
+int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out);
+
+// An operand of an operator: a constant, most often, is taken here rather
+// than by a call of its own.
+inline int operand(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
+    if (n && n->op == OP_CONSTANT) {
+        out = *n->value;
+        return 0;
+    }
+    return evaluate(a, n, out);
+}
+
 int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
+    while (n && n->op == OP_PARENS) n = n->left;
     if (!n) return ERR_SYNTAX;
     switch (n->op) {
     case OP_CONSTANT: out = *n->value; return 0;
@@ -27,7 +40,6 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
         if (a.relax.lazy_reading) out.value.u = relax_label_value(a, n->value->symbol);
         return 0;
     case OP_OPERAND_FORM: return ERR_SYNTAX;
-    case OP_PARENS: return evaluate(a, n->left, out);
     case OP_COMPLEMENT:
     case OP_NOT:
     case OP_NEGATE:
@@ -36,7 +48,7 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     case OP_HIGH16:
     case OP_LOW:
     case OP_LOW16:
-        if (int e = evaluate(a, n->left, out)) return e;
+        if (int e = operand(a, n->left, out)) return e;
         return expr_unary(n->op, out);
     case OP_EQ:
     case OP_NE:
@@ -58,16 +70,67 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     case OP_LAND:
     case OP_LOR:
     case OP_LXOR: {
-        if (int e = evaluate(a, n->left, out)) return e;
+        if (int e = operand(a, n->left, out)) return e;
         AsmExprValue right;
-        if (int e = evaluate(a, n->right, right)) return e;
+        if (int e = operand(a, n->right, right)) return e;
         return expr_binary(a, n->op, out, right);
     }
     default: asm_internal_error(a, "tarnasmexpr", __LINE__);
     }
 }
 
+bool isUnary(uint32_t op) { return op == OP_COMPLEMENT || op == OP_NOT || (op >= OP_NEGATE && op <= OP_LOW16); }
+
 }  // namespace
+
+int expr_evaluate_flat(Assembler& a, AsmExprValue& out, const FlatItem* items, size_t count) {
+    a.expr.parentheses = 0;
+    out = AsmExprValue{};
+    // The values of the operands not yet taken by their operator, the
+    // innermost last; each set before it is read (not cleared in advance,
+    // which cost more than the whole evaluation).
+    union Slot {
+        Slot() {}
+        AsmExprValue v;
+    } stack[kFlatLargest];
+    size_t depth = 0;
+    int e = 0;
+    for (size_t i = 0; i < count && !e; ++i) {
+        const FlatItem& item = items[i];
+        switch (item.op) {
+        case kFlatMissing: e = ERR_SYNTAX; break;
+        case OP_CONSTANT: {
+            AsmExprValue& v = stack[depth++].v;
+            v = AsmExprValue{};
+            v.cls = item.cls;
+            v.type = item.type;
+            v.value = item.value;
+            break;
+        }
+        case OP_SYMBOL: {
+            const auto* s = static_cast<const AsmSymbol*>(item.value.ptr);
+            AsmExprValue& v = stack[depth++].v;
+            v = expr_value_of_symbol(a, s);
+            if (a.relax.lazy_reading) v.value.u = relax_label_value(a, s);
+            break;
+        }
+        default:
+            if (isUnary(item.op)) {
+                e = expr_unary(item.op, stack[depth - 1].v);
+            } else {
+                --depth;
+                e = expr_binary(a, item.op, stack[depth - 1].v, stack[depth].v);
+            }
+            break;
+        }
+    }
+    if (e) {
+        asm_report_operand_error(a, e);
+        return -1;
+    }
+    out = stack[0].v;
+    return 0;
+}
 
 int expr_tree_value(Assembler& a, AsmExprValue& out, const AsmExprNode* tree) {
     auto parentheses = a.expr.parentheses;

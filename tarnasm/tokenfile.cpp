@@ -402,6 +402,16 @@ bool token_file_rewind(Assembler& a) {
     return true;
 }
 
+uint64_t token_record_place(const Assembler& a) {
+    const TokenStreamState& t = a.tokens;
+    if (!t.attached || t.in_file || t.blocks.empty()) return 0;
+    // Pass 1 writes at the end of the last block; pass 2 reads the blocks in
+    // turn, moving to the next one only for a record it holds.
+    size_t block = a.pass == 2 ? t.current : t.blocks.size() - 1;
+    size_t at = a.pass == 2 ? t.at : t.blocks.back().used;
+    return (uint64_t(block + 1) << 32) | at;
+}
+
 void next_token(Assembler& a) {
     if (a.scan.pushed) {
         a.token = a.tokens.pushed;

@@ -249,6 +249,11 @@ bool read_token_record(Assembler& a, AsmToken& token);
 // Between the passes: writes out what pass 1 left in the block and goes
 // back to the first record; false when the file could not be written.
 bool token_file_rewind(Assembler& a);
+// Where the last record written (pass 1) or read (pass 2) ends: a record
+// ends at the same place in both passes, so that a statement's work of
+// pass 1 can be found again in pass 2. 0 when not known (no records kept,
+// or some in the file).
+uint64_t token_record_place(const Assembler& a);
 
 // Table rows {name, code}: built-in function names and processor keywords.
 // The code of a name, or 256.

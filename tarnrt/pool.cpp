@@ -18,7 +18,7 @@ constexpr size_t kHeader = (sizeof(Block) + 7) & ~size_t(7);
 // (header included), so one block serves many small requests.
 constexpr size_t kBlockExtra = 10256;
 
-thread_local RunMemory* t_memory = nullptr;
+using detail::t_memory;
 
 RunMemory& threadOwn() {
     static thread_local RunMemory own;
@@ -108,6 +108,10 @@ Pool& poolAt(RunMemory& m, int pool) {
 
 }  // namespace
 
+namespace detail {
+constinit thread_local RunMemory* t_memory = nullptr;
+}  // namespace detail
+
 void* system_take(size_t size) {
     if (size < kHugePage) return std::malloc(size);
     size = (size + kHugePage - 1) & ~(kHugePage - 1);
@@ -132,7 +136,7 @@ RunMemory& run_memory() { return memory(); }
 
 void pool_set_out_of_memory_handler(PoolOutOfMemoryHandler handler) { memory().onOutOfMemory = handler; }
 
-void* pool_alloc(size_t size, int pool) {
+void* detail::pool_alloc_block(size_t size, int pool) {
     RunMemory& m = memory();
     Pool& p = poolAt(m, pool);
     p.used = true;
@@ -161,18 +165,12 @@ void* pool_alloc(size_t size, int pool) {
     return out;
 }
 
-void* pool_calloc(size_t size, int pool) {
-    void* p = pool_alloc(size, pool);
-    std::memset(p, 0, size);
-    return p;
-}
-
 void* pool_alloc_array(size_t count, size_t size, int pool) {
     if (size != 0 && count > SIZE_MAX / size) outOfMemory(memory());
     return pool_alloc(count * size, pool);
 }
 
-void pool_release(int pool) {
+void detail::pool_release_blocks(int pool) {
     RunMemory& m = memory();
     Pool& p = poolAt(m, pool);
     if (!p.used) return;

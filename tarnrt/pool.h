@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -94,14 +95,52 @@ RunMemory& run_memory();
 // Sets the handler of the calling thread's run memory.
 void pool_set_out_of_memory_handler(PoolOutOfMemoryHandler handler);
 
+namespace detail {
+// The run memory made the thread's by a RunMemoryScope (or its own, once
+// asked for); null before the first use on a thread.
+extern constinit thread_local RunMemory* t_memory;
+// pool_alloc when the pool's current block has no room (or no memory is
+// the thread's yet): a new block, the pool's first use, the size checks.
+void* pool_alloc_block(size_t size, int pool);
+// pool_release of a pool that was used since its last release.
+void pool_release_blocks(int pool);
+}  // namespace detail
+
 // `size` bytes rounded up to a multiple of 8 from `pool`; never null.
-void* pool_alloc(size_t size, int pool);
+// Inline, as most requests are small ones that the current block serves
+// (expression nodes, names): the call and the checks of the general path
+// cost several times the few instructions they take from the block.
+inline void* pool_alloc(size_t size, int pool) {
+    RunMemory* m = detail::t_memory;
+    if (__builtin_expect(m != nullptr && unsigned(pool) < unsigned(kPoolCount), 1)) {
+        detail::PoolBlock* b = m->pools[pool].current;
+        // Every block's room is a multiple of 8, so `size` fits when its
+        // rounded size does; a pool's root (no room) always takes the
+        // general path, which marks the pool used.
+        if (size <= size_t(b->end - b->free)) {
+            void* out = b->free;
+            b->free += (size + 7) & ~size_t(7);
+            return out;
+        }
+    }
+    return detail::pool_alloc_block(size, pool);
+}
 // pool_alloc with the bytes set to zero.
-void* pool_calloc(size_t size, int pool);
+inline void* pool_calloc(size_t size, int pool) {
+    void* p = pool_alloc(size, pool);
+    std::memset(p, 0, size);
+    return p;
+}
 // pool_alloc of count * size bytes (an overflowing product is out of memory).
 void* pool_alloc_array(size_t count, size_t size, int pool);
 // Gives every block of the pool except its root back to the free-block list.
-void pool_release(int pool);
+// Inline, as a pool is released after every statement, mostly with nothing
+// taken from it.
+inline void pool_release(int pool) {
+    RunMemory* m = detail::t_memory;
+    if (m && unsigned(pool) < unsigned(kPoolCount) && !m->pools[pool].used) return;
+    detail::pool_release_blocks(pool);
+}
 
 // A value-initialised object of a plain type from a pool. Objects are never
 // destroyed, so the type must not need a destructor.

@@ -413,6 +413,40 @@ TEST(Directives, EquatesTakeBuiltInFunctionsAndByteSelectors) {
               (std::vector<RelocationImage>{{4, 5, 16, "", 5}, {4, 6, 8, ".text", 0}}));
 }
 
+// Pass 2 takes again the tree of an equate that pass 1 read from its tokens
+// alone and reads the others anew ('$', a built-in function): among many of
+// both kinds, each equate finds its own statement's tree and has its value.
+TEST(Directives, EquatesKeepTheirOwnValuesInPassTwo) {
+    std::string source = "A0 .equ 1\n";
+    std::vector<uint8_t> words;
+    auto word = [&](uint32_t v) {
+        words.push_back(uint8_t(v));
+        words.push_back(uint8_t(v >> 8));
+    };
+    uint32_t a = 1;
+    for (uint32_t i = 1; i <= 300; ++i) {
+        const std::string n = std::to_string(i), before = std::to_string(i - 1);
+        source += "A" + n + " .equ (A" + before + "*3+" + n + ")&32767\nD" + n + " .equ $+" + n + "\nB" + n +
+                  " .equ $SYMLEN(\"abc\")+" + n + "\n .word A" + n + ", D" + n + ", B" + n + "\n";
+        a = (a * 3 + i) & 32767;
+        word(a);
+        word(6 * (i - 1) + i);
+        word(3 + i);
+    }
+    AssemblyImage image = assemble_image(source, {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(hex(image.text()), hex(words));
+
+    // The symbols of a kept tree are reported as reading them reports them:
+    // the first undefined one, then none after it on the line.
+    AssemblyImage undefined = assemble_image(" .byte U\nX .equ (U+1)*V\nY .equ X+U\nZ .equ U+X\n", {"-pZ180"});
+    EXPECT_EQ(diagnostics(undefined.run.output),
+              (std::vector<std::string>{at(1, "TARNASM-E0012 Error: Symbol 'U' is not defined"),
+                                        at(2, "TARNASM-E0012 Error: Symbol 'U' is not defined"),
+                                        at(3, "TARNASM-E0012 Error: Symbol 'X' is not defined"),
+                                        at(4, "TARNASM-E0012 Error: Symbol 'U' is not defined")}));
+}
+
 TEST(Directives, GlobalsMakesNewLabelsAndEquatesPublic) {
     uint8_t before = 0, after = 0, equate = 0, local = 0;
     AssemblyImage image =

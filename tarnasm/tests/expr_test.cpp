@@ -500,6 +500,17 @@ TEST(Expressions, TreeFormOperandNodesAndTrailingPlus) {
     }
 }
 
+// A scanning session whose messages go to `out`, about line 1 of "t.asm".
+struct ReportingSession {
+    ScanSession session;
+    std::string out;
+    ReportingSession() {
+        session.a.console_capture = &out;
+        session.a.streams.current->display_name = "t.asm";
+        session.a.streams.current->line = 1;
+    }
+};
+
 // One grammar reads both forms; where the tree form has other
 // rules (no '^^' at its logical level, '!' over the whole expression after
 // it, '+' before the end of the line, the operand forms, no substrings) the
@@ -542,12 +553,10 @@ TEST(Expressions, TheDirectAndTheTreeFormReadOneGrammar) {
         Read direct{d.messages.empty(), d.value.value.i, d.consumed, d.text, numbers.empty() ? 0 : numbers[0]};
         Read tree{false, 0, false};
         {
-            ScanSession session;
+            ReportingSession reporting;
+            ScanSession& session = reporting.session;
             Assembler& a = session.a;
-            std::string out;
-            a.console_capture = &out;
-            a.streams.current->display_name = "t.asm";
-            a.streams.current->line = 1;
+            std::string& out = reporting.out;
             // Both passes, as a statement reads it; pass 2 reports.
             AsmExprNode* node = nullptr;
             for (int pass = 1; pass <= 2; ++pass) {
@@ -577,6 +586,81 @@ TEST(Expressions, TheDirectAndTheTreeFormReadOneGrammar) {
         EXPECT_EQ(tree.text, c.tree.text) << c.text;
         EXPECT_EQ(tree.error, c.tree.error) << c.text;
         EXPECT_EQ(tree.consumed, c.tree.consumed) << c.text;
+    }
+}
+
+// Pass 2 reads an expression whose tree pass 1 kept flat by passing over its
+// tokens and evaluating the items. Each kept expression gives, so, what
+// building and evaluating its tree gives: the value, its class and type,
+// every message (an undefined symbol, an error of the rules, a missing
+// operand), and the token it ends at. What depends on the pass or on more
+// than one token at a time is not kept.
+TEST(Expressions, AKeptFlatTreeReadsAsItsTree) {
+    struct Case {
+        const char* text;
+        bool kept;
+    } cases[] = {
+        {"1+2*3", true},         {"(X+1)*-2", true},         {"~X & 0ffh | HIGH 1234h", true},
+        {"U+1", true},           {"X+U*(U-1)", true},        {"1/0", true},
+        {"2**-1+X", true},       {"1.5*2", true},            {"1+1.5", true},
+        {"1<2 && X>2", true},    {"!0 && 0", true},          {"X+", true},
+        {"F*X", true},           {"$+1", false},             {"$SYMLEN(\"abc\")+1", false},
+        {"%1010+1", false},      {"\"ab\"+1", false},       {"#5", false},
+        {"1 ^^ 0", false},       {"(1+2", false},
+    };
+    struct Read {
+        int result = 0;
+        AsmExprValue value;
+        int end = 0;
+        std::string output;
+    };
+    auto read = [](const char* text, bool replay, bool& kept) {
+        ReportingSession reporting;
+        ScanSession& session = reporting.session;
+        Assembler& a = session.a;
+        auto symbol = [&](const char* name, uint8_t cls, uint8_t type, AsmValueBits value) {
+            AsmSymbol* s = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name(name));
+            s->cls = cls;
+            s->type = type;
+            s->value = value;
+            if (cls != CLASS_UNDEFINED) s->flags |= SYM_DEFINED1 | SYM_DEFINED2;
+        };
+        symbol("X", CLASS_ABSOLUTE, TYPE_INT, AsmValueBits{.i = 5});
+        symbol("F", CLASS_ABSOLUTE, TYPE_FLOAT, AsmValueBits{.d = 0.5});
+        symbol("U", CLASS_UNDEFINED, TYPE_NONE, AsmValueBits{});
+        session.start_statement(text);
+        std::vector<FlatItem> flat;
+        expr_build_tree(a, POOL_STATEMENT, &flat);
+        kept = !flat.empty();
+        session.begin_pass_two();
+        session.start_statement(text);
+        a.state.operands_lost = false;
+        Read r;
+        if (replay && kept) {
+            expr_replay_flat(a, flat.data(), flat.size());
+            r.result = expr_evaluate_flat(a, r.value, flat.data(), flat.size());
+        } else {
+            AsmExprNode* tree = expr_build_tree(a, POOL_STATEMENT);
+            r.result = tree ? expr_evaluate_tree(a, r.value, tree) : -2;
+        }
+        r.end = a.token.code;
+        r.output = reporting.out;
+        return r;
+    };
+    for (const Case& c : cases) {
+        bool kept = false;
+        Read tree = read(c.text, false, kept);
+        EXPECT_EQ(kept, c.kept) << c.text;
+        if (!kept) continue;
+        Read flat = read(c.text, true, kept);
+        EXPECT_EQ(flat.result, tree.result) << c.text;
+        EXPECT_EQ(flat.output, tree.output) << c.text;
+        EXPECT_EQ(flat.end, tree.end) << c.text;
+        if (tree.result != 0) continue;
+        EXPECT_EQ(flat.value.cls, tree.value.cls) << c.text;
+        EXPECT_EQ(flat.value.type, tree.value.type) << c.text;
+        EXPECT_EQ(flat.value.value.raw, tree.value.value.raw) << c.text;
+        EXPECT_EQ(flat.value.forward, tree.value.forward) << c.text;
     }
 }
 
