@@ -449,29 +449,28 @@ bool nameChar(Assembler& a, unsigned char c, bool withDot) {
     return c == '#' || (withDot && c == '.');
 }
 
-// A name being read, kept on the stack: identifiers are read for almost
-// every token, and a string for each cost more than the rest of the scan.
+// A name being read: the span of its characters in the text being
+// scanned, which a name never leaves (a substitution text ends with a zero
+// byte), cut at kNameMax (one more with the '$' of scanDollar). Its parts
+// are read one after the other, each from where the one before ended, so
+// the span grows in place and no name is copied before it is interned.
 struct NameText {
-    char text[kNameMax + 2];  // kNameMax, and the '$' scanDollar puts before
-    size_t size = 0;
+    const char* text;
+    size_t size;
 
-    NameText(const char* start, size_t n) { append(start, n); }
-    void append(const char* start, size_t n) {
-        n = std::min(n, sizeof text - 1 - size);
-        std::memcpy(text + size, start, n);
-        size += n;
-    }
+    NameText(const char* start, size_t n) : text(start), size(n) {}
     bool is(char c) const { return size == 1 && text[0] == c; }
     const char* intern() const { return intern_name_len(text, size); }
 };
 
-// Collects name characters at the cursor into `name` (cut at kNameMax).
+// Collects name characters at the cursor into `name` (cut at kNameMax): the
+// cursor is where the span ends unless the span is already cut.
 void collectName(Assembler& a, NameText& name, bool withDot = false) {
     auto* start = a.scanner.cursor;
     auto* end = start;
     while (nameChar(a, static_cast<unsigned char>(*end), withDot)) ++end;
     size_t room = name.size < kNameMax ? kNameMax - name.size : 0;
-    name.append(start, std::min(room, size_t(end - start)));
+    name.size += std::min(room, size_t(end - start));
     a.scanner.cursor = end;
 }
 
