@@ -120,24 +120,28 @@ void intern_init() {
 
 const char* intern_name(const char* text) { return intern_name_len(text, std::strlen(text)); }
 
-const char* intern_name_len(const char* text, size_t length) {
-    detail::InternTable& t = run_memory().names;
-    if (!t.slots) intern_init();
-    if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const bool isShort = length <= kShortName;
-    const uint64_t word = isShort ? shortWord(bytes, length) : 0;
-    const uint32_t h = isShort ? shortHash(word, length) : longHash(bytes, length);
-    uint64_t tag = tagOf(h);
-    uint32_t mask = (uint32_t(1) << t.slotBits) - 1;
-    uint32_t i = hash_bucket(h, t.slotBits);
+namespace {
+
+// The stored copy of a name with hash `h` and `length` bytes that `same`
+// finds equal; else null, with `i` at the free slot where it goes.
+template <class Same>
+[[gnu::always_inline]] inline const char* find(const detail::InternTable& t, uint32_t h, size_t length, uint32_t& i,
+                                               Same same) {
+    const uint64_t tag = tagOf(h);
+    const uint32_t mask = (uint32_t(1) << t.slotBits) - 1;
+    i = hash_bucket(h, t.slotBits);
     for (uint64_t s; (s = t.slots[i]) != 0; i = (i + 1) & mask) {
         if ((s & ~kEntryBits) != tag) continue;
         const InternedName* e = entryAt(s);
-        if (e->hash != h || e->length != length) continue;
-        const auto* stored = reinterpret_cast<const unsigned char*>(textOf(e));
-        if (isShort ? shortWord(stored, length) == word : std::memcmp(stored, text, length) == 0) return textOf(e);
+        if (e->hash == h && e->length == length && same(reinterpret_cast<const unsigned char*>(textOf(e))))
+            return textOf(e);
     }
+    return nullptr;
+}
+
+// A new name, into free slot `i`. Kept apart from the lookup, which most
+// calls end in, so that the lookup saves no registers for it.
+[[gnu::noinline]] const char* store(detail::InternTable& t, const char* text, size_t length, uint32_t h, uint32_t i) {
     // Each name is a piece of pool 0 of its own, cut where the pool's block
     // is: chunks of names would leave the end of a block unused whenever
     // the next chunk did not fit (a seventh of the pool on a large source).
@@ -151,9 +155,31 @@ const char* intern_name_len(const char* text, size_t length) {
     stored[length] = '\0';
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
-    t.slots[i] = tag | uint64_t(reinterpret_cast<uintptr_t>(e));
+    t.slots[i] = tagOf(h) | uint64_t(reinterpret_cast<uintptr_t>(e));
     if (++t.count > (size_t(3) << t.slotBits) / 4) grow(t);
     return stored;
+}
+
+[[gnu::noinline]] const char* internLong(detail::InternTable& t, const char* text, size_t length) {
+    if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
+    const uint32_t h = longHash(reinterpret_cast<const unsigned char*>(text), length);
+    uint32_t i;
+    const char* found =
+        find(t, h, length, i, [&](const unsigned char* stored) { return std::memcmp(stored, text, length) == 0; });
+    return found ? found : store(t, text, length, h, i);
+}
+
+}  // namespace
+
+const char* intern_name_len(const char* text, size_t length) {
+    detail::InternTable& t = run_memory().names;
+    if (!t.slots) intern_init();
+    if (length > kShortName) return internLong(t, text, length);
+    const uint64_t word = shortWord(reinterpret_cast<const unsigned char*>(text), length);
+    const uint32_t h = shortHash(word, length);
+    uint32_t i;
+    const char* found = find(t, h, length, i, [&](const unsigned char* stored) { return shortWord(stored, length) == word; });
+    return found ? found : store(t, text, length, h, i);
 }
 
 namespace {
