@@ -464,11 +464,18 @@ struct NameText {
 };
 
 // Collects name characters at the cursor into `name` (cut at kNameMax): the
-// cursor is where the span ends unless the span is already cut.
-void collectName(Assembler& a, NameText& name, bool withDot = false) {
+// cursor is where the span ends unless the span is already cut. Inline: a
+// name is read at almost every other token.
+[[gnu::always_inline]] inline void collectName(Assembler& a, NameText& name, bool withDot = false) {
     auto* start = a.scanner.cursor;
     auto* end = start;
-    while (nameChar(a, static_cast<unsigned char>(*end), withDot)) ++end;
+    // The bytes of every syntax first; the byte that ends them is often the
+    // one that ends the name.
+    for (;;) {
+        while (kNameBytes[static_cast<unsigned char>(*end)]) ++end;
+        if (!nameChar(a, static_cast<unsigned char>(*end), withDot)) break;
+        ++end;
+    }
     size_t room = name.size < kNameMax ? kNameMax - name.size : 0;
     name.size += std::min(room, size_t(end - start));
     a.scanner.cursor = end;

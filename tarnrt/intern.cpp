@@ -17,9 +17,11 @@ namespace {
 // in its top 16 bits, 16 more bits of the hash (from another multiplier), so
 // that a probe compares entries it will not match without reading them: a
 // new name's lookup then reads one line of the table and no entry at all.
-// The table starts at 1024 slots and doubles when three quarters are used,
-// so that lookups stay short on very large sources; where a name lands
-// never shows in any output. The table is the run's (RunMemory::names).
+// The table starts at 1024 slots and doubles when five eighths are used:
+// pass 1 looks names up while the table fills, and near three quarters the
+// runs of used slots grow so long that a name looked up often can lie tens
+// of slots from its home. Where a name lands never shows in any output.
+// The table is the run's (RunMemory::names).
 constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
 constexpr size_t kShortName = 8;
 
@@ -156,7 +158,7 @@ template <class Same>
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
     t.slots[i] = tagOf(h) | uint64_t(reinterpret_cast<uintptr_t>(e));
-    if (++t.count > (size_t(3) << t.slotBits) / 4) grow(t);
+    if (++t.count > (size_t(5) << t.slotBits) / 8) grow(t);
     return stored;
 }
 
