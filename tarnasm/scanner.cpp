@@ -315,10 +315,51 @@ bool digitsValue(std::string_view digits, int radix, uint32_t& out) {
     return true;
 }
 
+// The two forms most numbers take, read in one walk that takes both values
+// on the way: decimal digits that no letter, digit or point follows, and
+// (without -P, where a 'D' may end a decimal number) hexadecimal digits
+// with the suffix H. The loop of scanNumber reads them as decimal and as
+// hexadecimal whatever their digits are. False, with nothing read, for
+// any other number, and for one above 32 bits, which scanNumber reports.
+bool scanPlainNumber(Assembler& a) {
+    const char* p = a.scanner.cursor;
+    uint64_t decimal = 0, hex = 0;
+    bool letter = false;
+    for (;; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        const uint32_t digit = uint32_t(c) - '0';
+        const uint32_t hexLetter = uint32_t(c | 0x20) - 'a';
+        if (digit <= 9) {
+            decimal = decimal * 10 + digit;
+            hex = hex * 16 + digit;
+        } else if (hexLetter < 6) {
+            letter = true;
+            hex = hex * 16 + hexLetter + 10;
+        } else {
+            break;
+        }
+        // The decimal value of digits alone is never above their hex one.
+        if (hex > 0xFFFFFFFFu) return false;
+    }
+    const auto after = static_cast<unsigned char>(*p);
+    if (!letter && !isDigit(after) && !isLetter(after) && after != '.') {
+        a.scanner.cursor = p;
+        setNumber(a, uint32_t(decimal));
+        return true;
+    }
+    if ((after | 0x20) == 'h' && !compat(a)) {
+        a.scanner.cursor = p + 1;
+        setNumber(a, uint32_t(hex));
+        return true;
+    }
+    return false;
+}
+
 void scanNumber(Assembler& a) {
     // The digits are the span read so far: a number never crosses into or
     // out of a substitution text.
     const char* first = a.scanner.cursor;
+    if (scanPlainNumber(a)) return;
     size_t count = 0;
     int radix = 2;           // smallest radix the digits allow
     bool hexLetter = false;  // a letter that requires radix 16
