@@ -376,8 +376,13 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     }
     tok = out;
     t.at += size_t(p - start);
+    // In memory each record lies whole in its block, begun at least
+    // kLargestRecord bytes before the block's end, so every record up to
+    // the last is short to read; a block read from the file may end in
+    // part of a record.
     t.read_at = p;
-    t.read_limit = b.bytes.get() + (b.used >= kLargestShortRecord ? b.used - kLargestShortRecord + 1 : 0);
+    const size_t whole = b.used >= kLargestShortRecord ? b.used - kLargestShortRecord + 1 : 0;
+    t.read_limit = b.bytes.get() + (t.in_file ? whole : b.used);
     return true;
 }
 
@@ -445,7 +450,9 @@ void next_token(Assembler& a) {
         a.scan.pushed = false;
         return;
     }
-    produce(a);
+    // Pass 2's short records, the most frequent requests of all, without
+    // a call.
+    if (a.pass != 2 || !readShortRecord(a.tokens, a.token)) produce(a);
     reportErrorToken(a, a.token);
 }
 
