@@ -916,7 +916,14 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
         // digits, each right before its comma.
         for (uint32_t value; (value = digit(*p)) <= 9;) {
             const char* q = p + 1;
-            for (uint32_t d; q - p < 3 && (d = digit(*q)) <= 9; ++q) value = value * 10 + d;
+            if (uint32_t d = digit(*q); d <= 9) {
+                value = value * 10 + d;
+                ++q;
+                if ((d = digit(*q)) <= 9) {
+                    value = value * 10 + d;
+                    ++q;
+                }
+            }
             if (*q != ',' || value > largest || count == room) break;
             values[count++] = value;
             end = q;

@@ -279,14 +279,25 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
         // Twice the count, plus one when every item is a byte: the items
         // then follow a byte each (those of a .byte line, whose values of
         // eight bits would take two bytes as numbers), else as numbers.
-        uint32_t all = 0;
-        for (uint32_t i = 0; i < tok.value; ++i) all |= t.items[i];
+        // The loops go four items at a time: a step of a loop costs more
+        // than an item's own work.
+        uint32_t all = 0, i = 0;
+        for (; i + 4 <= tok.value; i += 4) all |= t.items[i] | t.items[i + 1] | t.items[i + 2] | t.items[i + 3];
+        for (; i < tok.value; ++i) all |= t.items[i];
         const bool bytes = all <= 0xFF;
         putNumber(p, (tok.value << 1) | uint32_t(bytes));
         t.item_bytes = bytes ? p : nullptr;
-        for (uint32_t i = 0; i < tok.value; ++i) {
-            if (bytes) *p++ = uint8_t(t.items[i]);
-            else putNumber(p, t.items[i]);
+        if (bytes) {
+            for (i = 0; i + 4 <= tok.value; i += 4) {
+                p[i] = uint8_t(t.items[i]);
+                p[i + 1] = uint8_t(t.items[i + 1]);
+                p[i + 2] = uint8_t(t.items[i + 2]);
+                p[i + 3] = uint8_t(t.items[i + 3]);
+            }
+            for (; i < tok.value; ++i) p[i] = uint8_t(t.items[i]);
+            p += tok.value;
+        } else {
+            for (i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
         }
     } else {
         putNumber(p, tok.value);
@@ -366,7 +377,16 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
             if (bytes && size_t(end - p) < out.value) return false;
             t.item_bytes = bytes ? p : nullptr;
             if (bytes) {
-                for (uint32_t i = 0; i < out.value; ++i) t.items[i] = *p++;
+                // Four at a time, as they were written.
+                uint32_t i = 0;
+                for (; i + 4 <= out.value; i += 4) {
+                    t.items[i] = p[i];
+                    t.items[i + 1] = p[i + 1];
+                    t.items[i + 2] = p[i + 2];
+                    t.items[i + 3] = p[i + 3];
+                }
+                for (; i < out.value; ++i) t.items[i] = p[i];
+                p += out.value;
             } else {
                 for (uint32_t i = 0; i < out.value; ++i) {
                     if (!takeNumber(p, end, t.items[i])) return false;
