@@ -319,10 +319,12 @@ bool digitsValue(std::string_view digits, int radix, uint32_t& out) {
 // on the way: decimal digits that no letter, digit or point follows, and
 // (without -P, where a 'D' may end a decimal number) hexadecimal digits
 // with the suffix H. The loop of scanNumber reads them as decimal and as
-// hexadecimal whatever their digits are. False, with nothing read, for
-// any other number, and for one above 32 bits, which scanNumber reports.
-bool scanPlainNumber(Assembler& a) {
-    const char* p = a.scanner.cursor;
+// hexadecimal whatever their digits are. The end of the number at `p` and
+// its value; null for any other number, and for one above 32 bits, which
+// scanNumber reports. `compat` tells whether -P is on, asked only for a
+// suffix H.
+template <class Compat>
+[[gnu::always_inline]] inline const char* plainNumber(const char* p, Compat compat, uint32_t& value) {
     uint64_t decimal = 0, hex = 0;
     bool letter = false;
     for (;; ++p) {
@@ -339,20 +341,27 @@ bool scanPlainNumber(Assembler& a) {
             break;
         }
         // The decimal value of digits alone is never above their hex one.
-        if (hex > 0xFFFFFFFFu) return false;
+        if (hex > 0xFFFFFFFFu) return nullptr;
     }
     const auto after = static_cast<unsigned char>(*p);
     if (!letter && !isDigit(after) && !isLetter(after) && after != '.') {
-        a.scanner.cursor = p;
-        setNumber(a, uint32_t(decimal));
-        return true;
+        value = uint32_t(decimal);
+        return p;
     }
-    if ((after | 0x20) == 'h' && !compat(a)) {
-        a.scanner.cursor = p + 1;
-        setNumber(a, uint32_t(hex));
-        return true;
+    if ((after | 0x20) == 'h' && !compat()) {
+        value = uint32_t(hex);
+        return p + 1;
     }
-    return false;
+    return nullptr;
+}
+
+bool scanPlainNumber(Assembler& a) {
+    uint32_t value = 0;
+    const char* end = plainNumber(a.scanner.cursor, [&] { return compat(a); }, value);
+    if (!end) return false;
+    a.scanner.cursor = end;
+    setNumber(a, value);
+    return true;
 }
 
 void scanNumber(Assembler& a) {
@@ -945,7 +954,17 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
             }
         }
         int after = kind(*p);
-        if (!plain || after == ITEM_DIGIT || after == ITEM_NUMBER_GOES_ON) {
+        if (plain && (after == ITEM_DIGIT || after == ITEM_NUMBER_GOES_ON)) {
+            // Most other numbers of a table: hexadecimal ones (this runs
+            // without -P only).
+            if (const char* numberEnd = plainNumber(digits, [] { return false; }, value)) {
+                p = numberEnd;
+                after = kind(*p);
+            } else {
+                plain = false;
+            }
+        }
+        if (!plain) {
             a.scanner.cursor = p = digits;
             unsigned char c = cur(a);
             if (isDigit(c)) scanNumber(a);
