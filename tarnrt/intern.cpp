@@ -124,8 +124,9 @@ const char* intern_name(const char* text) { return intern_name_len(text, std::st
 
 namespace {
 
-// The stored copy of a name with hash `h` and `length` bytes that `same`
-// finds equal; else null, with `i` at the free slot where it goes.
+// The stored copy of a name with hash `h` and `length` bytes whose entry
+// `same` finds equal to it; else null, with `i` at the free slot where it
+// goes.
 template <class Same>
 [[gnu::always_inline]] inline const char* find(const detail::InternTable& t, uint32_t h, size_t length, uint32_t& i,
                                                Same same) {
@@ -135,14 +136,13 @@ template <class Same>
     for (uint64_t s; (s = t.slots[i]) != 0; i = (i + 1) & mask) {
         if ((s & ~kEntryBits) != tag) continue;
         const InternedName* e = entryAt(s);
-        if (e->hash == h && e->length == length && same(reinterpret_cast<const unsigned char*>(textOf(e))))
-            return textOf(e);
+        if (e->length == length && same(e)) return textOf(e);
     }
     return nullptr;
 }
 
-// A new name, into free slot `i`. Kept apart from the lookup, which most
-// calls end in, so that the lookup saves no registers for it.
+// A new name, into free slot `i`: kept out of the lookup, which most calls
+// end in.
 [[gnu::noinline]] const char* store(detail::InternTable& t, const char* text, size_t length, uint32_t h, uint32_t i) {
     // Each name is a piece of pool 0 of its own, cut where the pool's block
     // is: chunks of names would leave the end of a block unused whenever
@@ -166,8 +166,9 @@ template <class Same>
     if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
     const uint32_t h = longHash(reinterpret_cast<const unsigned char*>(text), length);
     uint32_t i;
-    const char* found =
-        find(t, h, length, i, [&](const unsigned char* stored) { return std::memcmp(stored, text, length) == 0; });
+    const char* found = find(t, h, length, i, [&](const InternedName* e) {
+        return e->hash == h && std::memcmp(textOf(e), text, length) == 0;
+    });
     return found ? found : store(t, text, length, h, i);
 }
 
@@ -180,7 +181,10 @@ const char* intern_name_len(const char* text, size_t length) {
     const uint64_t word = shortWord(reinterpret_cast<const unsigned char*>(text), length);
     const uint32_t h = shortHash(word, length);
     uint32_t i;
-    const char* found = find(t, h, length, i, [&](const unsigned char* stored) { return shortWord(stored, length) == word; });
+    // A short name's word is all of it: no hash to compare first.
+    const char* found = find(t, h, length, i, [&](const InternedName* e) {
+        return shortWord(reinterpret_cast<const unsigned char*>(textOf(e)), length) == word;
+    });
     return found ? found : store(t, text, length, h, i);
 }
 
