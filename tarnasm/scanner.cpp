@@ -954,7 +954,17 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
             }
         }
         int after = kind(*p);
-        if (plain && (after == ITEM_DIGIT || after == ITEM_NUMBER_GOES_ON)) {
+        if (!plain && *p == '\'') {
+            // A character constant of one plain character, as
+            // scanCharacterConstant reads it; any other goes through it.
+            const auto c = static_cast<unsigned char>(p[1]);
+            if (c != '\'' && c != '\\' && c != '\n' && c != 0 && char_class(c) != TOK_INVALID && p[2] == '\'') {
+                value = c;
+                p += 3;
+                after = kind(*p);
+                plain = true;
+            }
+        } else if (plain && (after == ITEM_DIGIT || after == ITEM_NUMBER_GOES_ON)) {
             // Most other numbers of a table: hexadecimal ones (this runs
             // without -P only).
             if (const char* numberEnd = plainNumber(digits, [] { return false; }, value)) {
