@@ -315,10 +315,60 @@ bool digitsValue(std::string_view digits, int radix, uint32_t& out) {
     return true;
 }
 
+// The two forms most numbers take, read in one walk that takes both values
+// on the way: decimal digits that no letter, digit or point follows, and
+// (without -P, where a 'D' may end a decimal number) hexadecimal digits
+// with the suffix H. The loop of scanNumber reads them as decimal and as
+// hexadecimal whatever their digits are. The end of the number at `p` and
+// its value; null for any other number, and for one above 32 bits, which
+// scanNumber reports. `compat` tells whether -P is on, asked only for a
+// suffix H.
+template <class Compat>
+[[gnu::always_inline]] inline const char* plainNumber(const char* p, Compat compat, uint32_t& value) {
+    uint64_t decimal = 0, hex = 0;
+    bool letter = false;
+    for (;; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        const uint32_t digit = uint32_t(c) - '0';
+        const uint32_t hexLetter = uint32_t(c | 0x20) - 'a';
+        if (digit <= 9) {
+            decimal = decimal * 10 + digit;
+            hex = hex * 16 + digit;
+        } else if (hexLetter < 6) {
+            letter = true;
+            hex = hex * 16 + hexLetter + 10;
+        } else {
+            break;
+        }
+        // The decimal value of digits alone is never above their hex one.
+        if (hex > 0xFFFFFFFFu) return nullptr;
+    }
+    const auto after = static_cast<unsigned char>(*p);
+    if (!letter && !isDigit(after) && !isLetter(after) && after != '.') {
+        value = uint32_t(decimal);
+        return p;
+    }
+    if ((after | 0x20) == 'h' && !compat()) {
+        value = uint32_t(hex);
+        return p + 1;
+    }
+    return nullptr;
+}
+
+bool scanPlainNumber(Assembler& a) {
+    uint32_t value = 0;
+    const char* end = plainNumber(a.scanner.cursor, [&] { return compat(a); }, value);
+    if (!end) return false;
+    a.scanner.cursor = end;
+    setNumber(a, value);
+    return true;
+}
+
 void scanNumber(Assembler& a) {
     // The digits are the span read so far: a number never crosses into or
     // out of a substitution text.
     const char* first = a.scanner.cursor;
+    if (scanPlainNumber(a)) return;
     size_t count = 0;
     int radix = 2;           // smallest radix the digits allow
     bool hexLetter = false;  // a letter that requires radix 16
@@ -449,29 +499,35 @@ bool nameChar(Assembler& a, unsigned char c, bool withDot) {
     return c == '#' || (withDot && c == '.');
 }
 
-// A name being read, kept on the stack: identifiers are read for almost
-// every token, and a string for each cost more than the rest of the scan.
+// A name being read: the span of its characters in the text being
+// scanned, which a name never leaves (a substitution text ends with a zero
+// byte), cut at kNameMax (one more with the '$' of scanDollar). Its parts
+// are read one after the other, each from where the one before ended, so
+// the span grows in place and no name is copied before it is interned.
 struct NameText {
-    char text[kNameMax + 2];  // kNameMax, and the '$' scanDollar puts before
-    size_t size = 0;
+    const char* text;
+    size_t size;
 
-    NameText(const char* start, size_t n) { append(start, n); }
-    void append(const char* start, size_t n) {
-        n = std::min(n, sizeof text - 1 - size);
-        std::memcpy(text + size, start, n);
-        size += n;
-    }
+    NameText(const char* start, size_t n) : text(start), size(n) {}
     bool is(char c) const { return size == 1 && text[0] == c; }
     const char* intern() const { return intern_name_len(text, size); }
 };
 
-// Collects name characters at the cursor into `name` (cut at kNameMax).
-void collectName(Assembler& a, NameText& name, bool withDot = false) {
+// Collects name characters at the cursor into `name` (cut at kNameMax): the
+// cursor is where the span ends unless the span is already cut. Inline: a
+// name is read at almost every other token.
+[[gnu::always_inline]] inline void collectName(Assembler& a, NameText& name, bool withDot = false) {
     auto* start = a.scanner.cursor;
     auto* end = start;
-    while (nameChar(a, static_cast<unsigned char>(*end), withDot)) ++end;
+    // The bytes of every syntax first; the byte that ends them is often the
+    // one that ends the name.
+    for (;;) {
+        while (kNameBytes[static_cast<unsigned char>(*end)]) ++end;
+        if (!nameChar(a, static_cast<unsigned char>(*end), withDot)) break;
+        ++end;
+    }
     size_t room = name.size < kNameMax ? kNameMax - name.size : 0;
-    name.append(start, std::min(room, size_t(end - start)));
+    name.size += std::min(room, size_t(end - start));
     a.scanner.cursor = end;
 }
 
@@ -869,7 +925,14 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
         // digits, each right before its comma.
         for (uint32_t value; (value = digit(*p)) <= 9;) {
             const char* q = p + 1;
-            for (uint32_t d; q - p < 3 && (d = digit(*q)) <= 9; ++q) value = value * 10 + d;
+            if (uint32_t d = digit(*q); d <= 9) {
+                value = value * 10 + d;
+                ++q;
+                if ((d = digit(*q)) <= 9) {
+                    value = value * 10 + d;
+                    ++q;
+                }
+            }
             if (*q != ',' || value > largest || count == room) break;
             values[count++] = value;
             end = q;
@@ -891,7 +954,27 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
             }
         }
         int after = kind(*p);
-        if (!plain || after == ITEM_DIGIT || after == ITEM_NUMBER_GOES_ON) {
+        if (!plain && *p == '\'') {
+            // A character constant of one plain character, as
+            // scanCharacterConstant reads it; any other goes through it.
+            const auto c = static_cast<unsigned char>(p[1]);
+            if (c != '\'' && c != '\\' && c != '\n' && c != 0 && char_class(c) != TOK_INVALID && p[2] == '\'') {
+                value = c;
+                p += 3;
+                after = kind(*p);
+                plain = true;
+            }
+        } else if (plain && (after == ITEM_DIGIT || after == ITEM_NUMBER_GOES_ON)) {
+            // Most other numbers of a table: hexadecimal ones (this runs
+            // without -P only).
+            if (const char* numberEnd = plainNumber(digits, [] { return false; }, value)) {
+                p = numberEnd;
+                after = kind(*p);
+            } else {
+                plain = false;
+            }
+        }
+        if (!plain) {
             a.scanner.cursor = p = digits;
             unsigned char c = cur(a);
             if (isDigit(c)) scanNumber(a);

@@ -83,6 +83,35 @@ bool takeNumber(const unsigned char*& p, const unsigned char* end, T& v) {
     return false;
 }
 
+// A number of a short record read far enough from the end of its block
+// that its longest form lies there whole: no end check, and the one- and
+// two-byte numbers, the most frequent, without a loop. False where it runs
+// on longer than its type allows.
+template <class T>
+[[gnu::always_inline]] inline bool takeNear(const unsigned char*& p, T& v) {
+    const unsigned char b0 = p[0];
+    if (b0 < 0x80) {
+        v = b0;
+        p += 1;
+        return true;
+    }
+    const unsigned char b1 = p[1];
+    v = T((b0 & 0x7F) | T(b1 & 0x7F) << 7);
+    if (b1 < 0x80) {
+        p += 2;
+        return true;
+    }
+    for (int shift = 14, i = 2; shift < int(sizeof v * 8); shift += 7, ++i) {
+        const unsigned char b = p[i];
+        v |= T(b & 0x7F) << shift;
+        if (!(b & 0x80)) {
+            p += i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The distance of a pointer from the one before, its sign in bit 0.
 uint64_t pointerDistance(const void* p, const void* before) {
     auto d = int64_t(uint64_t(reinterpret_cast<uintptr_t>(p)) - uint64_t(reinterpret_cast<uintptr_t>(before)));
@@ -109,6 +138,12 @@ bool writeBlock(std::FILE* f, Block& b) {
     if (b.used && std::fwrite(b.bytes.get(), 1, b.used, f) != b.used) return false;
     b.used = 0;
     return true;
+}
+
+// Pass 1: the block written to learns how much of it the short records
+// filled.
+void syncWriting(TokenStreamState& t) {
+    if (t.writing) t.writing->used = size_t(t.write_at - t.writing->bytes.get());
 }
 
 // Room for one more record in pass 1: a new block while the records may
@@ -154,10 +189,9 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
 // when the block has room for the longest record; else false, and
 // write_token_record writes it.
 [[gnu::always_inline]] inline bool writeShortRecord(TokenStreamState& t, const AsmToken& tok) {
-    Block* b = t.writing;
-    if (!b || b->used + kLargestRecord > b->size) return false;
-    unsigned char* const start = b->bytes.get() + b->used;
-    unsigned char* p = start;
+    unsigned char* p = t.write_at;
+    if (p >= t.write_limit) return false;
+    unsigned char* const start = p;
     const int code = tok.code;
     const unsigned distance = unsigned(code - kCodeBias);
     if (token_has_pointer(code)) {
@@ -174,10 +208,103 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
         *p++ = uint8_t(distance);
         putNumber(p, tok.value);
     }
-    size_t written = size_t(p - start);
-    if (!t.in_file) t.held += written;
-    b->used += written;
+    // Counted on once records went to the file too, where nothing reads it.
+    t.held += size_t(p - start);
+    t.write_at = p;
     return true;
+}
+
+// Pass 2: reads the next record when it is a short one (no float, no run
+// of items, no wide code) that lies whole in the block; else false, and
+// read_token_record reads it.
+[[gnu::always_inline]] inline bool readShortRecord(TokenStreamState& t, AsmToken& tok) {
+    const unsigned char* p = t.read_at;
+    if (p >= t.read_limit) return false;
+    const unsigned char first = *p++;
+    if (first >= kNoValue) {
+        if (first == kWideCode) return false;
+        tok.code = int16_t(first - kNoValue + kCodeBias);
+        tok.value = tok.modifier = 0;
+        tok.ptr = nullptr;
+        t.read_at = p;
+        return true;
+    }
+    const int code = first + kCodeBias;
+    if (token_has_pointer(code)) {
+        uint64_t distance = 0;
+        if (!takeNear(p, distance)) return false;
+        uint16_t bits = 0;
+        if (code == TOK_MNEMONIC && !takeNear(p, bits)) return false;
+        const void*& before = lastPointer(t, code);
+        tok.ptr = before = pointerAt(before, distance);
+        tok.value = 0;
+        tok.modifier = uint32_t(int32_t(int16_t(bits)));
+    } else {
+        if (code == TOK_FLOAT || code == TOK_CONSTANT_ITEMS) return false;
+        uint32_t value = 0;
+        if (!takeNear(p, value)) return false;
+        tok.value = value;
+        tok.modifier = 0;
+        tok.ptr = nullptr;
+    }
+    tok.code = int16_t(code);
+    t.read_at = p;
+    return true;
+}
+
+// The records that writeShortRecord leaves: anything, where the block may
+// be full.
+[[gnu::noinline]] void writeFullRecord(Assembler& a, const AsmToken& tok) {
+    TokenStreamState& t = a.tokens;
+    if (!t.attached) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    syncWriting(t);
+    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(a, t))
+        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    Block& b = t.blocks.back();
+    t.writing = &b;
+    t.write_at = b.bytes.get() + b.used;
+    t.write_limit = b.bytes.get() + (b.size - kLargestRecord) + 1;
+    if (writeShortRecord(t, tok)) return;
+    // A float, a run of items, or a code beyond the byte's reach.
+    unsigned char* const start = t.write_at;
+    unsigned char* p = start;
+    const unsigned distance = unsigned(tok.code - kCodeBias);
+    if (distance < kNoValue) {
+        *p++ = uint8_t(distance);
+    } else {
+        *p++ = kWideCode;
+        put(p, tok.code);
+    }
+    if (tok.code == TOK_CONSTANT_ITEMS) {
+        // Twice the count, plus one when every item is a byte: the items
+        // then follow a byte each (those of a .byte line, whose values of
+        // eight bits would take two bytes as numbers), else as numbers.
+        // The loops go four items at a time: a step of a loop costs more
+        // than an item's own work.
+        uint32_t all = 0, i = 0;
+        for (; i + 4 <= tok.value; i += 4) all |= t.items[i] | t.items[i + 1] | t.items[i + 2] | t.items[i + 3];
+        for (; i < tok.value; ++i) all |= t.items[i];
+        const bool bytes = all <= 0xFF;
+        putNumber(p, (tok.value << 1) | uint32_t(bytes));
+        t.item_bytes = bytes ? p : nullptr;
+        if (bytes) {
+            for (i = 0; i + 4 <= tok.value; i += 4) {
+                p[i] = uint8_t(t.items[i]);
+                p[i + 1] = uint8_t(t.items[i + 1]);
+                p[i + 2] = uint8_t(t.items[i + 2]);
+                p[i + 3] = uint8_t(t.items[i + 3]);
+            }
+            for (; i < tok.value; ++i) p[i] = uint8_t(t.items[i]);
+            p += tok.value;
+        } else {
+            for (i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
+        }
+    } else {
+        putNumber(p, tok.value);
+        if (tok.code == TOK_FLOAT) put(p, tok.modifier);
+    }
+    t.held += size_t(p - start);
+    t.write_at = p;
 }
 
 // Pass 1: scans one token into a.token and records it. Kept out of
@@ -198,95 +325,15 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     // Pass 2 reads a mnemonic's modifier back as a sign-extended 16-bit
     // word; pass 1 must see the same value.
     if (a.token.code == TOK_MNEMONIC) a.token.modifier = uint32_t(int32_t(int16_t(a.token.modifier)));
-    write_token_record(a, a.token);
-}
-
-// Pass 2: reads the next record when it is a short one (no float, no run
-// of items, no wide code) that lies whole in the block; else false, and
-// read_token_record reads it.
-[[gnu::always_inline]] inline bool readShortRecord(TokenStreamState& t, AsmToken& tok) {
-    if (!t.reading || t.reading_used - t.at < kLargestShortRecord) return false;
-    const unsigned char* const start = t.reading + t.at;
-    const unsigned char* const end = t.reading + t.reading_used;
-    const unsigned char* p = start;
-    const unsigned char first = *p++;
-    if (first >= kNoValue) {
-        if (first == kWideCode) return false;
-        tok.code = int16_t(first - kNoValue + kCodeBias);
-        tok.value = tok.modifier = 0;
-        tok.ptr = nullptr;
-        t.at += 1;
-        return true;
-    }
-    const int code = first + kCodeBias;
-    if (token_has_pointer(code)) {
-        uint64_t distance = 0;
-        if (!takeNumber(p, end, distance)) return false;
-        uint32_t bits = 0;
-        if (code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
-        const void*& before = lastPointer(t, code);
-        tok.ptr = before = pointerAt(before, distance);
-        tok.value = 0;
-        tok.modifier = uint32_t(int32_t(int16_t(bits)));
-    } else {
-        if (code == TOK_FLOAT || code == TOK_CONSTANT_ITEMS) return false;
-        uint32_t value = 0;
-        if (!takeNumber(p, end, value)) return false;
-        tok.value = value;
-        tok.modifier = 0;
-        tok.ptr = nullptr;
-    }
-    tok.code = int16_t(code);
-    t.at += size_t(p - start);
-    return true;
-}
-
-// The records that writeShortRecord leaves: anything, where the block may
-// be full.
-[[gnu::noinline]] void writeFullRecord(Assembler& a, const AsmToken& tok) {
-    TokenStreamState& t = a.tokens;
-    if (!t.attached) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(a, t))
-        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    t.writing = &t.blocks.back();
-    if (writeShortRecord(t, tok)) return;
-    // A float, a run of items, or a code beyond the byte's reach.
-    Block& b = *t.writing;
-    unsigned char* const start = b.bytes.get() + b.used;
-    unsigned char* p = start;
-    const unsigned distance = unsigned(tok.code - kCodeBias);
-    if (distance < kNoValue) {
-        *p++ = uint8_t(distance);
-    } else {
-        *p++ = kWideCode;
-        put(p, tok.code);
-    }
-    if (tok.code == TOK_CONSTANT_ITEMS) {
-        // Twice the count, plus one when every item is a byte: the items
-        // then follow a byte each (those of a .byte line, whose values of
-        // eight bits would take two bytes as numbers), else as numbers.
-        uint32_t all = 0;
-        for (uint32_t i = 0; i < tok.value; ++i) all |= t.items[i];
-        const bool bytes = all <= 0xFF;
-        putNumber(p, (tok.value << 1) | uint32_t(bytes));
-        t.item_bytes = bytes ? p : nullptr;
-        for (uint32_t i = 0; i < tok.value; ++i) {
-            if (bytes) *p++ = uint8_t(t.items[i]);
-            else putNumber(p, t.items[i]);
-        }
-    } else {
-        putNumber(p, tok.value);
-        if (tok.code == TOK_FLOAT) put(p, tok.modifier);
-    }
-    size_t written = size_t(p - start);
-    if (!t.in_file) t.held += written;
-    b.used += written;
+    if (!writeShortRecord(a.tokens, a.token)) writeFullRecord(a, a.token);
 }
 
 // The records that readShortRecord leaves: anything, at the end of a block
 // too.
 [[gnu::noinline]] bool readFullRecord(Assembler& a, AsmToken& tok) {
     TokenStreamState& t = a.tokens;
+    if (t.read_at) t.at = size_t(t.read_at - t.blocks[t.current].bytes.get());
+    t.read_at = t.read_limit = nullptr;
     if (!t.attached || t.current >= t.blocks.size()) return false;
     if (t.in_file) {
         if (t.blocks.front().used - t.at < kLargestRecord && !refillBlock(t)) return false;
@@ -298,8 +345,6 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
         t.at = 0;
     }
     const Block& b = t.blocks[t.current];
-    t.reading = b.bytes.get();
-    t.reading_used = b.used;
     const unsigned char* const start = b.bytes.get() + t.at;
     const unsigned char* p = start;
     const unsigned char* end = b.bytes.get() + b.used;
@@ -332,7 +377,16 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
             if (bytes && size_t(end - p) < out.value) return false;
             t.item_bytes = bytes ? p : nullptr;
             if (bytes) {
-                for (uint32_t i = 0; i < out.value; ++i) t.items[i] = *p++;
+                // Four at a time, as they were written.
+                uint32_t i = 0;
+                for (; i + 4 <= out.value; i += 4) {
+                    t.items[i] = p[i];
+                    t.items[i + 1] = p[i + 1];
+                    t.items[i + 2] = p[i + 2];
+                    t.items[i + 3] = p[i + 3];
+                }
+                for (; i < out.value; ++i) t.items[i] = p[i];
+                p += out.value;
             } else {
                 for (uint32_t i = 0; i < out.value; ++i) {
                     if (!takeNumber(p, end, t.items[i])) return false;
@@ -342,6 +396,13 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     }
     tok = out;
     t.at += size_t(p - start);
+    // In memory each record lies whole in its block, begun at least
+    // kLargestRecord bytes before the block's end, so every record up to
+    // the last is short to read; a block read from the file may end in
+    // part of a record.
+    t.read_at = p;
+    const size_t whole = b.used >= kLargestShortRecord ? b.used - kLargestShortRecord + 1 : 0;
+    t.read_limit = b.bytes.get() + (t.in_file ? whole : b.used);
     return true;
 }
 
@@ -349,7 +410,7 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
 void produce(Assembler& a) {
     if (a.pass != 2) {
         scanAndRecord(a);
-    } else if (!read_token_record(a, a.token)) {
+    } else if (!readShortRecord(a.tokens, a.token) && !readFullRecord(a, a.token)) {
         asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
     }
 }
@@ -370,9 +431,9 @@ void attach(TokenStreamState& t, std::FILE* file, bool attached) {
     t.held = 0;
     t.in_file = false;
     t.current = t.at = 0;
-    t.reading = nullptr;
-    t.reading_used = 0;
+    t.read_at = t.read_limit = nullptr;
     t.writing = nullptr;
+    t.write_at = t.write_limit = nullptr;
     std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
 }
 
@@ -391,10 +452,11 @@ bool read_token_record(Assembler& a, AsmToken& tok) { return readShortRecord(a.t
 bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
     if (!t.attached || (!t.blocks.empty() && !t.blocks.front().bytes)) return false;
+    syncWriting(t);
     t.current = t.at = 0;
-    t.reading = nullptr;
-    t.reading_used = 0;
+    t.read_at = t.read_limit = nullptr;
     t.writing = nullptr;
+    t.write_at = t.write_limit = nullptr;
     std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
     if (!t.in_file) return true;
     if (!writeBlock(t.file, t.blocks.front()) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
@@ -418,7 +480,9 @@ void next_token(Assembler& a) {
         a.scan.pushed = false;
         return;
     }
-    produce(a);
+    // Pass 2's short records, the most frequent requests of all, without
+    // a call.
+    if (a.pass != 2 || !readShortRecord(a.tokens, a.token)) produce(a);
     reportErrorToken(a, a.token);
 }
 

@@ -169,18 +169,24 @@ struct TokenStreamState {
     // 16 bytes a line) in memory; a larger source spills the rest, which
     // costs it a write and a read.
     size_t memory_limit = size_t(48) << 20;
-    size_t held = 0;       // bytes of the records in memory
+    size_t held = 0;       // bytes of the records in memory (while none is in the file)
     bool in_file = false;  // some records were written to the file
     size_t current = 0;    // pass 2: the block being read
     size_t at = 0;         // pass 2: bytes taken of that block
-    // Pass 2: the bytes of that block and how many of them hold records, as
-    // the last full read left them (null before the first read), so that
-    // the short records far from its end are read without the block list.
-    const unsigned char* reading = nullptr;
-    size_t reading_used = 0;
+    // Pass 2: where the next record of that block starts and the first
+    // place from which a short record might not lie whole before its end,
+    // as the last full read left them (both null before the first read and
+    // after a rewind), so that the short records far from its end are read
+    // without the block list; `at` is brought up to date at each full read.
+    const unsigned char* read_at = nullptr;
+    const unsigned char* read_limit = nullptr;
     // Pass 1: the block the last full write went to (null before the first
-    // and after a rewind), for the short records that fit in it.
+    // and after a rewind), where its next record goes, and the first place
+    // from which the longest record might not fit; the block's `used` is
+    // brought up to date at each full write and at the rewind.
     Block* writing = nullptr;
+    unsigned char* write_at = nullptr;
+    unsigned char* write_limit = nullptr;
     // The pointer of the last record of each code that carries one: a
     // record holds its pointer as the distance from it. Pass 1 fills them
     // as it writes, pass 2 again from the start as it reads.

@@ -33,8 +33,7 @@ uint32_t interned_length(const char* interned);
 uint32_t interned_hash(const char* interned);
 // The bucket of a hash in a table of 2 to the power `bits` buckets (1 to
 // 32): the top bits of the hash times a large odd number, which every bit
-// of the hash reaches (the hash's own low bits depend on the last bytes of
-// a name only).
+// of the hash reaches.
 inline uint32_t hash_bucket(uint32_t hash, uint32_t bits) { return (hash * 0x9E3779B1u) >> (32 - bits); }
 // A word kept with an interned name for its user's own use, zero when the
 // name is first stored: tarnasm notes there what its keyword tables say

@@ -114,6 +114,8 @@ TEST(DataDirectives, PlainNumbersAmongOtherItems) {
     const DataCase cases[] = {
         {"numbers of every radix and character constants", " .byte 0, 255, 0ffh, 377o, 11111111b, 1f, 'A', '\\n'\n",
          z180, ".text", "00 FF FF FF FF 1F 41 0A", {}},
+        {"character constants of the bytes that end an item", " .byte ',', ';', ' ', 0dh, '\\'', 2\n", z180, ".text",
+         "2C 3B 20 0D 27 02", {}},
         {"an expression, a later name and a repeat count between them",
          " .byte 1, 2 *3, x, [2]4, 5 ; five\nx .equ 7\n", z180, ".text", "01 06 07 04 04 05", {}},
         {"a string and a negative number", " .byte \"AB\", 1, -1, 2\n", z180, ".text", "41 42 01 FF 02", {}},

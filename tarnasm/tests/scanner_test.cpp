@@ -67,6 +67,9 @@ TEST_F(Scanner, NumbersInferTheirRadixAndTakeSuffixes) {
         {"12D", OPT_COMPAT, TOK_INTEGER, 12, 0},
         {"12d", OPT_COMPAT, TOK_INTEGER, 12, 0},
         {"1AD", OPT_COMPAT, TOK_INTEGER, 0x1AD, 0},
+        {"0DH", OPT_COMPAT, TOK_INTEGER, 0, 0},  // the D ends it, before the H
+        {"0ADH", OPT_COMPAT, TOK_INTEGER, 0xAD, 0},
+        {"00000000000FFh", 0, TOK_INTEGER, 255, 0},
         {"17", 0, TOK_INTEGER, 17, 0},
         {"17O", 0, TOK_INTEGER, 15, 0},
         {"777o", 0, TOK_INTEGER, 511, 0},

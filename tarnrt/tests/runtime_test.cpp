@@ -112,6 +112,29 @@ TEST(Intern, EqualBytesGiveOnePointerAndCaseMatters) {
     pool_release(0);
 }
 
+TEST(Intern, NamesThatDifferInOneByteAnywhereStayApart) {
+    // Names of every length up to past two words, each against the names
+    // of its length that differ from it in one byte, wherever that byte is;
+    // the same bytes elsewhere in memory find the same copy.
+    pool_release(0);
+    intern_init();
+    for (size_t length = 1; length <= 17; ++length) {
+        const std::string base(length, 'q');
+        const char* stored = intern_name(base);
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = base;
+            other[at] = 'r';
+            const char* changed = intern_name(other);
+            EXPECT_NE(changed, stored) << length << " " << at;
+            EXPECT_EQ(changed, intern_name(std::string(other))) << length << " " << at;
+            EXPECT_EQ(std::string(changed, interned_length(changed)), other);
+        }
+        EXPECT_EQ(stored, intern_name(base.substr(0, length - 1) + "q")) << length;
+        EXPECT_NE(stored, intern_name(base + "q")) << length;
+    }
+    pool_release(0);
+}
+
 TEST(Intern, ManyNamesStayDistinctAndFindable) {
     pool_release(0);
     intern_init();
