@@ -468,10 +468,16 @@ uint64_t token_record_place(const Assembler& a) {
     const TokenStreamState& t = a.tokens;
     if (!t.attached || t.in_file || t.blocks.empty()) return 0;
     // Pass 1 writes at the end of the last block; pass 2 reads the blocks in
-    // turn, moving to the next one only for a record it holds.
-    size_t block = a.pass == 2 ? t.current : t.blocks.size() - 1;
-    size_t at = a.pass == 2 ? t.at : t.blocks.back().used;
-    return (uint64_t(block + 1) << 32) | at;
+    // turn, moving to the next one only for a record it holds. The short
+    // records go by the kept pointers alone, which `used` and `at` catch up
+    // with only at a full record: the place is where those pointers are.
+    if (a.pass == 2) {
+        size_t at = t.read_at ? size_t(t.read_at - t.blocks[t.current].bytes.get()) : t.at;
+        return (uint64_t(t.current + 1) << 32) | at;
+    }
+    const Block& last = t.blocks.back();
+    size_t at = t.writing == &last && t.write_at ? size_t(t.write_at - last.bytes.get()) : last.used;
+    return (uint64_t(t.blocks.size()) << 32) | at;
 }
 
 void next_token(Assembler& a) {

@@ -116,6 +116,11 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
         if (f) token_file_attach(a, f);
         else token_file_attach_spilling(a);
         a.tokens.memory_limit = c.limit;
+        // The place after each record, which must name that record alone
+        // and be the same when pass 2 has read it (in memory; records that
+        // went through the file have none).
+        a.pass = 1;
+        std::vector<uint64_t> places;
         for (uint32_t i = 0; i < kCount; ++i) {
             AsmToken t;
             t.code = i % 3 ? TOK_INTEGER : TOK_STRING;
@@ -127,6 +132,7 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
                 for (int k = 0; k < kItems; ++k) a.tokens.items[k] = item(i, k);
             }
             write_token_record(a, t);
+            places.push_back(token_record_place(a));
         }
         ASSERT_TRUE(token_file_rewind(a));
         ASSERT_EQ(a.tokens.in_file, c.through_file);
@@ -144,10 +150,14 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
             EXPECT_GT(a.tokens.blocks.size(), size_t(2));
         }
         if (f) std::rewind(f);
-        uint32_t right = 0;
+        a.pass = 2;
+        uint32_t right = 0, placed = 0;
         for (uint32_t i = 0; i < kCount; ++i) {
             AsmToken back;
             ASSERT_TRUE(read_token_record(a, back)) << i;
+            const uint64_t place = token_record_place(a);
+            if (c.through_file) placed += place == 0;
+            else placed += place == places[i] && (i == 0 || place > places[i - 1]);
             if (isItems(i)) {
                 bool same = back.code == TOK_CONSTANT_ITEMS && back.value == uint32_t(kItems);
                 for (int k = 0; same && k < kItems; ++k) same = a.tokens.items[k] == item(i, k);
@@ -158,6 +168,7 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
                            : back.code == TOK_STRING && back.ptr == pointer(i);
         }
         EXPECT_EQ(right, kCount);
+        EXPECT_EQ(placed, kCount);
         AsmToken past;
         EXPECT_FALSE(read_token_record(a, past));
         if (!c.through_file) {
