@@ -14,6 +14,7 @@
 // The operator rules themselves are in expr_rules.cpp.
 #include "tarnasm/expr.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -459,6 +460,17 @@ static_assert([] {
         if (r.code < kFirstBinaryToken || r.code > kLastBinaryToken) return false;
     return true;
 }());
+// The row of each token code from kFirstBinaryToken on, plus one (0: no
+// operator): every operand is followed by a look-up, and most by two (the
+// levels above give the operator back to the one it belongs to), so the
+// rows are resolved here once rather than searched each time. Filled from
+// the end, the first row of a code is the one it has, as in a search.
+constexpr auto kBinaryRowOf = [] {
+    std::array<uint8_t, kLastBinaryToken - kFirstBinaryToken + 1> rowOf{};
+    for (size_t i = std::size(kBinaryRows); i-- > 0;)
+        rowOf[size_t(kBinaryRows[i].code - kFirstBinaryToken)] = uint8_t(i + 1);
+    return rowOf;
+}();
 
 template <class Sink>
 class Grammar {
@@ -498,14 +510,12 @@ private:
 
     // The operator of a token and its level, or 0.
     static uint32_t binaryOperator(int code, int& level) {
-        if (code < kFirstBinaryToken || code > kLastBinaryToken) return 0;
-        for (const BinaryRow& r : kBinaryRows) {
-            if (r.code != code) continue;
-            if (r.op == OP_LXOR && !Sink::kLogicalXor) return 0;
-            level = r.level;
-            return r.op;
-        }
-        return 0;
+        size_t slot = size_t(unsigned(code - kFirstBinaryToken));
+        if (slot >= kBinaryRowOf.size() || !kBinaryRowOf[slot]) return 0;
+        const BinaryRow& r = kBinaryRows[kBinaryRowOf[slot] - 1];
+        if (r.op == OP_LXOR && !Sink::kLogicalXor) return 0;
+        level = r.level;
+        return r.op;
     }
 
     // '<' and '>' before an operand (where no relation can stand) take its
@@ -531,6 +541,14 @@ private:
 
     int unary(Item& out) {
         int code = a.token.code;
+        // The commonest operands, numbers and known names, go straight to
+        // their items (as primary would make them).
+        if (code == TOK_INTEGER) {
+            sink.constant(absoluteInt(a.token.value), out);
+            next_token(a);
+            return 0;
+        }
+        if (code == TOK_SYMBOL) return symbol(a.token.symbol(), out);
         if (uint32_t op = unaryOperator(code)) {
             next_token(a);
             if (int e = unary(out)) return e;

@@ -322,6 +322,26 @@ void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r
     if (result == CLASS_ILLEGAL) asm_report_operand_error(a, ERR_RELOC_OPERATION);
 }
 
+// Two absolute integers, the bulk of all operands: what the two rules make
+// of them, without the walk through every type and class (the class stays
+// absolute, so there is no section; the first symbol and any forward
+// reference are kept).
+int absoluteIntegers(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
+    if (int e = integerRule(op, l, r)) return e;
+    l.section = nullptr;
+    if (!l.symbol) l.symbol = r.symbol;
+    l.forward = l.forward || r.forward;
+    return 0;
+}
+
+// Kept out of the line of absoluteIntegers, whose callers then need no
+// frame for all the other rules.
+[[gnu::noinline]] int otherOperands(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
+    if (int e = valueRule(a, op, l, r)) return e;
+    classRule(a, op, l, r);
+    return 0;
+}
+
 }  // namespace
 
 int expr_unary(uint32_t op, AsmExprValue& v) {
@@ -369,9 +389,9 @@ int expr_unary(uint32_t op, AsmExprValue& v) {
 }
 
 int expr_binary(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
-    if (int e = valueRule(a, op, l, r)) return e;
-    classRule(a, op, l, r);
-    return 0;
+    if (l.cls == CLASS_ABSOLUTE && r.cls == CLASS_ABSOLUTE && is_integer_type(l.type) && is_integer_type(r.type))
+        return absoluteIntegers(op, l, r);
+    return otherOperands(a, op, l, r);
 }
 
 AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s) {
