@@ -125,8 +125,9 @@ int radixNumber(Assembler& a, uint32_t& value) {
     return 0;
 }
 
-// Collects a label into the dependency list of the equate being defined.
-void noteDependency(Assembler& a, AsmSymbol* s) {
+// Collects a label into the dependency list of the equate being defined
+// (inline: outside an equate, where most names are read, it is one test).
+inline void noteDependency(Assembler& a, AsmSymbol* s) {
     AsmSymbol* equate = a.symbols.equate_being_defined;
     if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1) && (s->flags & SYM_LABEL))
         list_add_unique(a, equate, s);
@@ -368,6 +369,14 @@ struct ValueSink {
     Assembler& a;
 
     void constant(const AsmExprValue& v, Item& out) { out = v; }
+    // (Stored field by field: a whole record built first and then copied
+    // doubled the cost of every number.)
+    void integer(uint32_t value, Item& out) {
+        out = AsmExprValue{};
+        out.cls = CLASS_ABSOLUTE;
+        out.type = TYPE_INT;
+        out.value.u = value;
+    }
     void location(Item& out) { out = locationValue(a); }
     void symbol(AsmSymbol* s, Item& out) { out = expr_value_of_symbol(a, s); }
     void member(uint32_t offset, Item& out) { out.value.u += offset; }
@@ -407,6 +416,7 @@ struct TreeSink {
     }
 
     void constant(const AsmExprValue& v, Item& out) { out = leaf(OP_CONSTANT, v); }
+    void integer(uint32_t value, Item& out) { constant(absoluteInt(value), out); }
     void location(Item& out) {
         AsmSymbol* equate = a.symbols.equate_being_defined;
         if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1)) {
@@ -544,7 +554,7 @@ private:
         // The commonest operands, numbers and known names, go straight to
         // their items (as primary would make them).
         if (code == TOK_INTEGER) {
-            sink.constant(absoluteInt(a.token.value), out);
+            sink.integer(a.token.value, out);
             next_token(a);
             return 0;
         }

@@ -46,8 +46,9 @@ int fail(BackendContext& ctx, int error) {
     return -1;
 }
 
-Operand readParenthesized(BackendContext& ctx, const OperandClasses& classes) {
-    Operand op;
+// Into the caller's operand (so that read_operand returns one object, which
+// is then built in its caller's place instead of copied there).
+void readParenthesized(BackendContext& ctx, const OperandClasses& classes, Operand& op) {
     next_token(ctx.core);
     const RegisterEntry* reg = nullptr;
     switch (tokenRegister(ctx, reg)) {
@@ -73,7 +74,7 @@ Operand readParenthesized(BackendContext& ctx, const OperandClasses& classes) {
         push_back_token(ctx.core, TOK_LPAREN);
         op.kind = OPERAND_ADDR;
         if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
-        return op;
+        return;
     }
     if (ctx.token.code == TOK_RPAREN) {
         next_token(ctx.core);
@@ -81,7 +82,6 @@ Operand readParenthesized(BackendContext& ctx, const OperandClasses& classes) {
         asm_report_error(ctx.core, ERR_EXPECTED_RPAREN);
         op.bad = true;
     }
-    return op;
 }
 
 }  // namespace
@@ -104,7 +104,9 @@ Operand read_operand(BackendContext& ctx, const OperandClasses& classes) {
         op.cond = static_cast<const ConditionEntry*>(ctx.token.ptr);
         next_token(ctx.core);
         return op;
-    case TOK_LPAREN: return readParenthesized(ctx, classes);
+    case TOK_LPAREN:
+        readParenthesized(ctx, classes, op);
+        return op;
     default: break;
     }
     const RegisterEntry* reg = nullptr;
