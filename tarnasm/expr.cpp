@@ -370,7 +370,7 @@ struct ValueSink {
 
     void constant(const AsmExprValue& v, Item& out) { out = v; }
     // (Stored field by field: a whole record built first and then copied
-    // doubled the cost of every number.)
+    // cost every number a second set of stores.)
     void integer(uint32_t value, Item& out) {
         out = AsmExprValue{};
         out.cls = CLASS_ABSOLUTE;

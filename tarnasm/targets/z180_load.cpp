@@ -45,7 +45,8 @@ static_assert(SH_MB < 32, "a shape set is 32 bits");
 using Shapes = uint32_t;
 constexpr Shapes bit(Shape shape) { return Shapes(1) << shape; }
 
-Shapes shapesOf(const Operand& op) {
+// (Inline: two for every LD.)
+[[gnu::always_inline]] inline Shapes shapesOf(const Operand& op) {
     switch (op.kind) {
     case OPERAND_REG: {
         uint16_t code = op.reg->code;

@@ -15,7 +15,8 @@ enum RegisterRead { NO_REGISTER, REGISTER, REGISTER_NOT_YET };
 // one (consumed either way). A register symbol that this pass has not
 // defined yet reports error 13; pass 1 read it as an expression, so the
 // caller does too, to keep the instruction's size.
-RegisterRead tokenRegister(BackendContext& ctx, const RegisterEntry*& out) {
+// (Inline: it is asked first for nearly every operand.)
+[[gnu::always_inline]] inline RegisterRead tokenRegister(BackendContext& ctx, const RegisterEntry*& out) {
     if (ctx.token.code == TOK_REGISTER) {
         out = static_cast<const RegisterEntry*>(ctx.token.ptr);
         next_token(ctx.core);
