@@ -85,6 +85,15 @@ void readParenthesized(BackendContext& ctx, const OperandClasses& classes, Opera
     }
 }
 
+// A field of `bits` with a relocation (pass 2): its value within the field.
+// The value is copied only here, where the relocation writes into it.
+int relocatedField(BackendContext& ctx, const AsmExprValue& value, int bits, int offset, uint32_t& out) {
+    AsmExprValue field = value;
+    if (operand_field(ctx.core, field, bits, offset)) return -1;
+    out = field.value.u & uint32_t((uint64_t(1) << bits) - 1);
+    return 0;
+}
+
 }  // namespace
 
 void read_displacement(BackendContext& ctx, Operand& op) {
@@ -139,9 +148,8 @@ Operand read_first_operand(BackendContext& ctx, bool conditionsFirst, const Oper
     return read_operand(ctx, classes);
 }
 
-int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out) {
+int byte_field(BackendContext& ctx, const AsmExprValue& v, int offset, ByteReader reader, uint32_t& out) {
     out = 0;
-    AsmExprValue v = value;
     switch (v.cls) {
     case CLASS_ABSOLUTE:
         switch (v.type) {
@@ -177,16 +185,13 @@ int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteR
     case CLASS_DIFFERENCE:
     case CLASS_NEGATED:
         if (ctx.pass != 2) return 0;
-        if (operand_field(ctx.core, v, 8, offset)) return -1;
-        out = v.value.u & 0xFF;
-        return 0;
+        return relocatedField(ctx, v, 8, offset, out);
     default: return fail(ctx, ERR_INVALID_OPERAND);
     }
 }
 
-int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int bytes, uint32_t& out) {
+int word_field(BackendContext& ctx, const AsmExprValue& v, int offset, int bytes, uint32_t& out) {
     out = 0;
-    AsmExprValue v = value;
     const int bits = bytes * 8;
     const int64_t low = -(int64_t(1) << (bits - 1));
     const int64_t high = (int64_t(1) << bits) - 1;
@@ -211,9 +216,7 @@ int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int b
     case CLASS_DIFFERENCE:
     case CLASS_NEGATED:
         if (ctx.pass != 2) return 0;
-        if (operand_field(ctx.core, v, bits, offset)) return -1;
-        out = v.value.u & mask;
-        return 0;
+        return relocatedField(ctx, v, bits, offset, out);
     default: return fail(ctx, ERR_INVALID_OPERAND);
     }
 }
