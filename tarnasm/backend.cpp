@@ -182,8 +182,6 @@ static_assert(sizeof(NameClass) == sizeof(uint64_t), "the notes fill the name's 
 constexpr uint16_t kNotNoted = 0xFFFF;
 constexpr uint8_t kNotNoted8 = 0xFF;
 
-// The generation of the installed tables: a new one after every select
-// routine (which may fill the same rows again with another table).
 template <class Row>
 uint32_t longestName(const Row* rows, int32_t count) {
     size_t longest = 0;
@@ -191,15 +189,33 @@ uint32_t longestName(const Row* rows, int32_t count) {
     return uint32_t(longest);
 }
 
-uint32_t tablesGeneration(Assembler& a) {
-    if (a.name_classes.generation == 0) {
-        a.name_classes.generation = ++a.name_classes.last;
+// The names a generation looks up in full before it takes the longest name.
+constexpr uint32_t kLookupsBeforeBound = 16;
+
+// Whether a name is longer than every name of the installed tables (false
+// until the bound is taken).
+bool inNoTable(Assembler& a, const char* interned) {
+    NameClassTables& t = a.name_classes;
+    if (!t.bounded) {
+        if (++t.looked_up <= kLookupsBeforeBound) return false;
         const ProcessorDesc& p = a.processor;
-        a.name_classes.longest = std::max({longestName(p.mnemonics, p.mnemonic_count),
-                                           longestName(p.registers, p.register_count),
-                                           longestName(p.conditions, p.condition_count)});
+        t.longest = std::max({longestName(p.mnemonics, p.mnemonic_count), longestName(p.registers, p.register_count),
+                              longestName(p.conditions, p.condition_count)});
+        t.bounded = true;
     }
-    return a.name_classes.generation;
+    return interned_length(interned) > t.longest;
+}
+
+// The generation of the installed tables: a new one after every select
+// routine (which may fill the same rows again with another table).
+uint32_t tablesGeneration(Assembler& a) {
+    NameClassTables& t = a.name_classes;
+    if (t.generation == 0) {
+        t.generation = ++t.last;
+        t.bounded = false;
+        t.looked_up = 0;
+    }
+    return t.generation;
 }
 
 template <class Note, class Row>
@@ -208,24 +224,32 @@ Note noteOf(const Row* row, const Row* rows, int32_t count, Note notNoted) {
     return row ? Note(row - rows + 1) : Note(0);
 }
 
-NameClass classOf(Assembler& a, const char* interned) {
-    uint32_t generation = tablesGeneration(a);
+// The notes of a name not noted under the current tables: looked up and kept.
+[[gnu::noinline]] NameClass noteName(Assembler& a, const char* interned, uint32_t generation) {
     uint64_t& tag = interned_tag(interned);
     NameClass n;
-    std::memcpy(&n, &tag, sizeof n);
-    if (n.generation == generation) return n;
     const ProcessorDesc& p = a.processor;
     n.generation = generation;
     // A mnemonic with a suffix ("name.suffix") is longer than its row.
     bool suffixed = p.suffix_fn && std::strchr(interned, '.');
-    bool inNoTable = interned_length(interned) > a.name_classes.longest;
+    bool longer = inNoTable(a, interned);
     if (suffixed) n.mnemonic = kNotNoted;
-    else if (inNoTable) n.mnemonic = 0;
+    else if (longer) n.mnemonic = 0;
     else n.mnemonic = noteOf(mnemonicSearch(a, interned), p.mnemonics, p.mnemonic_count, kNotNoted);
-    n.reg = inNoTable ? 0 : noteOf(register_find(a, interned), p.registers, p.register_count, kNotNoted8);
-    n.condition = inNoTable ? 0 : noteOf(condition_find(a, interned), p.conditions, p.condition_count, kNotNoted8);
+    n.reg = longer ? 0 : noteOf(register_find(a, interned), p.registers, p.register_count, kNotNoted8);
+    n.condition = longer ? 0 : noteOf(condition_find(a, interned), p.conditions, p.condition_count, kNotNoted8);
     std::memcpy(&tag, &n, sizeof n);
     return n;
+}
+
+// Nearly every name is one met before: its notes are read, with no frame
+// for the look-ups.
+NameClass classOf(Assembler& a, const char* interned) {
+    uint32_t generation = tablesGeneration(a);
+    NameClass n;
+    std::memcpy(&n, &interned_tag(interned), sizeof n);
+    if (n.generation == generation) return n;
+    return noteName(a, interned, generation);
 }
 
 }  // namespace

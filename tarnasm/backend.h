@@ -310,10 +310,13 @@ struct NameClassTables {
     // The last generation given out in this run. The notes live with the
     // run's interned names, so the count is the run's own too.
     uint32_t last = 0;
-    // The longest name of the installed tables (taken with the generation):
-    // a longer name is in none of them, which spares most symbol names the
-    // searches.
+    // The longest name of the installed tables: a longer name is in none of
+    // them, which spares most symbol names the searches. Taking it is a pass
+    // over every row, which a run with a handful of names would not win
+    // back: it is taken once a generation has looked up that many names.
     uint32_t longest = 0;
+    bool bounded = false;       // `longest` holds for the generation
+    uint32_t looked_up = 0;     // names of the generation looked up before that
 };
 MnemonicEntry* mnemonic_find_interned(Assembler& a, const char* interned);
 // The register and the condition of an interned name (either may be null).

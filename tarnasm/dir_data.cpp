@@ -140,19 +140,23 @@ int integerItem(Assembler& a, IntKind kind, const AsmExprValue& v, int32_t count
 // The largest constant each kind takes without a word (inRange).
 constexpr uint32_t kLargestItem[] = {0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
 
+// The values of the items as bytes, emitted as one run.
+[[gnu::noinline]] void itemsAsBytes(Assembler& a, const TokenStreamState& t, uint32_t count) {
+    uint8_t bytes[TokenStreamState::kItemsMax];
+    for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(t.items[i]);
+    emit_bytes(a, count, bytes);
+}
+
 // A run of constant items, as integerItem would emit them one by one; bytes
 // into a byte section go as one run when all of them have room, straight
 // from the token record when it holds them as bytes.
 void constantItems(Assembler& a, IntKind kind, const TokenStreamState& t, uint32_t count) {
     const AsmSection* s = a.sections.current;
     if (kind == BYTE && s && current_unit_width(a) == 1 && uint64_t(s->location) + count <= 0xFFFFFFFFu) {
-        if (t.item_bytes) {
-            emit_bytes(a, count, t.item_bytes);
-            return;
-        }
-        uint8_t bytes[TokenStreamState::kItemsMax];
-        for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(t.items[i]);
-        emit_bytes(a, count, bytes);
+        // (The copy has a frame of its own, which the common case does
+        // without.)
+        if (t.item_bytes) emit_bytes(a, count, t.item_bytes);
+        else itemsAsBytes(a, t, count);
         return;
     }
     for (uint32_t i = 0; i < count; ++i) emitInteger(a, kind, t.items[i]);

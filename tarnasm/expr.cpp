@@ -14,6 +14,7 @@
 // The operator rules themselves are in expr_rules.cpp.
 #include "tarnasm/expr.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -124,8 +125,9 @@ int radixNumber(Assembler& a, uint32_t& value) {
     return 0;
 }
 
-// Collects a label into the dependency list of the equate being defined.
-void noteDependency(Assembler& a, AsmSymbol* s) {
+// Collects a label into the dependency list of the equate being defined
+// (inline: outside an equate, where most names are read, it is one test).
+inline void noteDependency(Assembler& a, AsmSymbol* s) {
     AsmSymbol* equate = a.symbols.equate_being_defined;
     if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1) && (s->flags & SYM_LABEL))
         list_add_unique(a, equate, s);
@@ -367,6 +369,14 @@ struct ValueSink {
     Assembler& a;
 
     void constant(const AsmExprValue& v, Item& out) { out = v; }
+    // (Stored field by field: a whole record built first and then copied
+    // cost every number a second set of stores.)
+    void integer(uint32_t value, Item& out) {
+        out = AsmExprValue{};
+        out.cls = CLASS_ABSOLUTE;
+        out.type = TYPE_INT;
+        out.value.u = value;
+    }
     void location(Item& out) { out = locationValue(a); }
     void symbol(AsmSymbol* s, Item& out) { out = expr_value_of_symbol(a, s); }
     void member(uint32_t offset, Item& out) { out.value.u += offset; }
@@ -433,6 +443,7 @@ struct TreeSink {
         flatItem(OP_CONSTANT, v.cls, v.type, v.value);
         out = leaf(OP_CONSTANT, v);
     }
+    void integer(uint32_t value, Item& out) { constant(absoluteInt(value), out); }
     void location(Item& out) {
         replayable = false;
         AsmSymbol* equate = a.symbols.equate_being_defined;
@@ -501,6 +512,17 @@ static_assert([] {
         if (r.code < kFirstBinaryToken || r.code > kLastBinaryToken) return false;
     return true;
 }());
+// The row of each token code from kFirstBinaryToken on, plus one (0: no
+// operator): every operand is followed by a look-up, and most by two (the
+// levels above give the operator back to the one it belongs to), so the
+// rows are resolved here once rather than searched each time. Filled from
+// the end, the first row of a code is the one it has, as in a search.
+constexpr auto kBinaryRowOf = [] {
+    std::array<uint8_t, kLastBinaryToken - kFirstBinaryToken + 1> rowOf{};
+    for (size_t i = std::size(kBinaryRows); i-- > 0;)
+        rowOf[size_t(kBinaryRows[i].code - kFirstBinaryToken)] = uint8_t(i + 1);
+    return rowOf;
+}();
 
 template <class Sink>
 class Grammar {
@@ -540,14 +562,12 @@ private:
 
     // The operator of a token and its level, or 0.
     static uint32_t binaryOperator(int code, int& level) {
-        if (code < kFirstBinaryToken || code > kLastBinaryToken) return 0;
-        for (const BinaryRow& r : kBinaryRows) {
-            if (r.code != code) continue;
-            if (r.op == OP_LXOR && !Sink::kLogicalXor) return 0;
-            level = r.level;
-            return r.op;
-        }
-        return 0;
+        size_t slot = size_t(unsigned(code - kFirstBinaryToken));
+        if (slot >= kBinaryRowOf.size() || !kBinaryRowOf[slot]) return 0;
+        const BinaryRow& r = kBinaryRows[kBinaryRowOf[slot] - 1];
+        if (r.op == OP_LXOR && !Sink::kLogicalXor) return 0;
+        level = r.level;
+        return r.op;
     }
 
     // '<' and '>' before an operand (where no relation can stand) take its
@@ -573,6 +593,14 @@ private:
 
     int unary(Item& out) {
         int code = a.token.code;
+        // The commonest operands, numbers and known names, go straight to
+        // their items (as primary would make them).
+        if (code == TOK_INTEGER) {
+            sink.integer(a.token.value, out);
+            next_token(a);
+            return 0;
+        }
+        if (code == TOK_SYMBOL) return symbol(a.token.symbol(), out);
         if (uint32_t op = unaryOperator(code)) {
             next_token(a);
             if (int e = unary(out)) return e;

@@ -71,7 +71,7 @@ IntOp integerOperator(uint32_t op) {
 }
 
 // Integer (or logical) right operand with an integer left operand.
-int integerRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
+[[gnu::always_inline]] inline int integerRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     int32_t a = l.value.i, b = r.value.i;
     uint32_t ua = l.value.u, ub = r.value.u;
     int32_t result;
@@ -283,6 +283,22 @@ void subtractSubtraction(AsmExprValue& l, const AsmExprValue& r) {
     l.reloc_op = 1;
 }
 
+// `l` becomes of class `result` as the left operand of `r`: the symbols,
+// section and forward reference it keeps or takes from `r`.
+[[gnu::always_inline]] inline void takeClass(Assembler& a, AsmExprValue& l, const AsmExprValue& r, uint8_t result) {
+    if (result == CLASS_DIFFERENCE && l.cls != CLASS_DIFFERENCE) {
+        l.symbol2 = r.symbol;
+        l.reloc_op = 1;
+    }
+    l.cls = result;
+    if (!l.section) l.section = r.section;
+    if (!l.symbol) l.symbol = r.symbol;
+    if (result == CLASS_ABSOLUTE) l.section = nullptr;
+    if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
+    l.forward = l.forward || r.forward;
+    if (result == CLASS_ILLEGAL) asm_report_operand_error(a, ERR_RELOC_OPERATION);
+}
+
 void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     uint8_t lc = l.cls, rc = r.cls, result;
     if (op == OP_ADD) {
@@ -309,17 +325,24 @@ void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r
         else if (lc == CLASS_UNDEFINED || rc == CLASS_UNDEFINED) result = CLASS_UNDEFINED;
         else result = CLASS_ILLEGAL;
     }
-    if (result == CLASS_DIFFERENCE && lc != CLASS_DIFFERENCE) {
-        l.symbol2 = r.symbol;
-        l.reloc_op = 1;
-    }
-    l.cls = result;
-    if (!l.section) l.section = r.section;
-    if (!l.symbol) l.symbol = r.symbol;
-    if (result == CLASS_ABSOLUTE) l.section = nullptr;
-    if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
-    l.forward = l.forward || r.forward;
-    if (result == CLASS_ILLEGAL) asm_report_operand_error(a, ERR_RELOC_OPERATION);
+    takeClass(a, l, r, result);
+}
+
+// Integers where the class rule is plain: two absolute ones, or an
+// address plus or minus an absolute one, the bulk of all operands. The
+// class stays the left operand's.
+bool plainIntegers(uint32_t op, const AsmExprValue& l, const AsmExprValue& r) {
+    if (!is_integer_type(l.type) || !is_integer_type(r.type) || r.cls != CLASS_ABSOLUTE) return false;
+    if (l.cls == CLASS_ABSOLUTE) return true;
+    return (l.cls == CLASS_RELOCATABLE || l.cls == CLASS_EXTERNAL) && (op == OP_ADD || op == OP_SUB);
+}
+
+// Kept out of the line of plain integers, whose callers then need no frame
+// for all the other rules.
+[[gnu::noinline]] int otherOperands(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
+    if (int e = valueRule(a, op, l, r)) return e;
+    classRule(a, op, l, r);
+    return 0;
 }
 
 }  // namespace
@@ -369,8 +392,11 @@ int expr_unary(uint32_t op, AsmExprValue& v) {
 }
 
 int expr_binary(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
-    if (int e = valueRule(a, op, l, r)) return e;
-    classRule(a, op, l, r);
+    if (!plainIntegers(op, l, r)) return otherOperands(a, op, l, r);
+    // What the value and class rules make of them, without the walk through
+    // every type and class.
+    if (int e = integerRule(op, l, r)) return e;
+    takeClass(a, l, r, l.cls);
     return 0;
 }
 

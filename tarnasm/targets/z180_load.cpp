@@ -2,7 +2,10 @@
 // and source shapes and the bytes each pair gives. The eZ80 forms that move
 // register pairs and index registers through (HL) and (ii+d) exist only where
 // the mnemonic row's operand bits allow them.
+#include <array>
+#include <bit>
 #include <iterator>
+#include <span>
 
 #include "tarnasm/asm.h"
 #include "tarnasm/operands.h"
@@ -42,7 +45,8 @@ static_assert(SH_MB < 32, "a shape set is 32 bits");
 using Shapes = uint32_t;
 constexpr Shapes bit(Shape shape) { return Shapes(1) << shape; }
 
-Shapes shapesOf(const Operand& op) {
+// (Inline: two for every LD.)
+[[gnu::always_inline]] inline Shapes shapesOf(const Operand& op) {
     switch (op.kind) {
     case OPERAND_REG: {
         uint16_t code = op.reg->code;
@@ -180,9 +184,27 @@ constexpr LoadRow kLoads[] = {
 uint8_t prefixOf(const RegisterEntry* r) { return uint8_t(r->code >> 8); }
 uint8_t lowCode(const RegisterEntry* r) { return uint8_t(r->code & 0xFF); }
 
+// For each shape, the first row whose destination shape is that one or a
+// later one (the table's size for none).
+constexpr auto kFirstRowFrom = [] {
+    std::array<uint8_t, SH_MB + 1> first{};
+    for (size_t shape = 0; shape < first.size(); ++shape) {
+        size_t i = 0;
+        while (i < std::size(kLoads) && kLoads[i].dest < shape) ++i;
+        first[shape] = uint8_t(i);
+    }
+    return first;
+}();
+static_assert(std::size(kLoads) < 256);
+
 const LoadRow* rowFor(const Operand& d, const Operand& s, uint16_t ops) {
     Shapes dest = shapesOf(d), src = shapesOf(s);
-    for (const LoadRow& row : kLoads) {
+    if (!dest) return nullptr;
+    // A row before the first of a shape no lower than the destination's
+    // lowest cannot match: the search starts there, past the 8-bit rows for
+    // a register pair.
+    size_t start = kFirstRowFrom[size_t(std::countr_zero(dest))];
+    for (const LoadRow& row : std::span(kLoads).subspan(start)) {
         if ((row.need != ANY && !(ops & row.need)) || !(dest & bit(row.dest)) || !(src & bit(row.src))) continue;
         // h,h' names two halves of one index register.
         if (row.dest == SH_HALF && row.src == SH_HALF && prefixOf(s.reg) != prefixOf(d.reg)) continue;

@@ -15,7 +15,8 @@ enum RegisterRead { NO_REGISTER, REGISTER, REGISTER_NOT_YET };
 // one (consumed either way). A register symbol that this pass has not
 // defined yet reports error 13; pass 1 read it as an expression, so the
 // caller does too, to keep the instruction's size.
-RegisterRead tokenRegister(BackendContext& ctx, const RegisterEntry*& out) {
+// (Inline: it is asked first for nearly every operand.)
+[[gnu::always_inline]] inline RegisterRead tokenRegister(BackendContext& ctx, const RegisterEntry*& out) {
     if (ctx.token.code == TOK_REGISTER) {
         out = static_cast<const RegisterEntry*>(ctx.token.ptr);
         next_token(ctx.core);
@@ -46,8 +47,9 @@ int fail(BackendContext& ctx, int error) {
     return -1;
 }
 
-Operand readParenthesized(BackendContext& ctx, const OperandClasses& classes) {
-    Operand op;
+// Into the caller's operand (so that read_operand returns one object, which
+// is then built in its caller's place instead of copied there).
+void readParenthesized(BackendContext& ctx, const OperandClasses& classes, Operand& op) {
     next_token(ctx.core);
     const RegisterEntry* reg = nullptr;
     switch (tokenRegister(ctx, reg)) {
@@ -73,7 +75,7 @@ Operand readParenthesized(BackendContext& ctx, const OperandClasses& classes) {
         push_back_token(ctx.core, TOK_LPAREN);
         op.kind = OPERAND_ADDR;
         if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
-        return op;
+        return;
     }
     if (ctx.token.code == TOK_RPAREN) {
         next_token(ctx.core);
@@ -81,7 +83,15 @@ Operand readParenthesized(BackendContext& ctx, const OperandClasses& classes) {
         asm_report_error(ctx.core, ERR_EXPECTED_RPAREN);
         op.bad = true;
     }
-    return op;
+}
+
+// A field of `bits` with a relocation (pass 2): its value within the field.
+// The value is copied only here, where the relocation writes into it.
+int relocatedField(BackendContext& ctx, const AsmExprValue& value, int bits, int offset, uint32_t& out) {
+    AsmExprValue field = value;
+    if (operand_field(ctx.core, field, bits, offset)) return -1;
+    out = field.value.u & uint32_t((uint64_t(1) << bits) - 1);
+    return 0;
 }
 
 }  // namespace
@@ -104,7 +114,9 @@ Operand read_operand(BackendContext& ctx, const OperandClasses& classes) {
         op.cond = static_cast<const ConditionEntry*>(ctx.token.ptr);
         next_token(ctx.core);
         return op;
-    case TOK_LPAREN: return readParenthesized(ctx, classes);
+    case TOK_LPAREN:
+        readParenthesized(ctx, classes, op);
+        return op;
     default: break;
     }
     const RegisterEntry* reg = nullptr;
@@ -136,9 +148,8 @@ Operand read_first_operand(BackendContext& ctx, bool conditionsFirst, const Oper
     return read_operand(ctx, classes);
 }
 
-int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out) {
+int byte_field(BackendContext& ctx, const AsmExprValue& v, int offset, ByteReader reader, uint32_t& out) {
     out = 0;
-    AsmExprValue v = value;
     switch (v.cls) {
     case CLASS_ABSOLUTE:
         switch (v.type) {
@@ -174,16 +185,13 @@ int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteR
     case CLASS_DIFFERENCE:
     case CLASS_NEGATED:
         if (ctx.pass != 2) return 0;
-        if (operand_field(ctx.core, v, 8, offset)) return -1;
-        out = v.value.u & 0xFF;
-        return 0;
+        return relocatedField(ctx, v, 8, offset, out);
     default: return fail(ctx, ERR_INVALID_OPERAND);
     }
 }
 
-int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int bytes, uint32_t& out) {
+int word_field(BackendContext& ctx, const AsmExprValue& v, int offset, int bytes, uint32_t& out) {
     out = 0;
-    AsmExprValue v = value;
     const int bits = bytes * 8;
     const int64_t low = -(int64_t(1) << (bits - 1));
     const int64_t high = (int64_t(1) << bits) - 1;
@@ -208,9 +216,7 @@ int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int b
     case CLASS_DIFFERENCE:
     case CLASS_NEGATED:
         if (ctx.pass != 2) return 0;
-        if (operand_field(ctx.core, v, bits, offset)) return -1;
-        out = v.value.u & mask;
-        return 0;
+        return relocatedField(ctx, v, bits, offset, out);
     default: return fail(ctx, ERR_INVALID_OPERAND);
     }
 }

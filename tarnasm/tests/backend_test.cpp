@@ -153,6 +153,41 @@ TEST_F(Protocol, NotesKeptWithANameFollowTheInstalledTables) {
     check({nullptr, nullptr, 0, false}, "Z180 again");
 }
 
+// The longest name of the installed tables spares longer names the
+// searches; it is taken only after a generation has looked up a number of
+// names, and again for each new generation. Once it is taken, every row of
+// the tables installed is still found through its noted name: the Z380's
+// too, which hold longer names than the Z180's taken before them.
+TEST_F(Protocol, EveryRowIsFoundOnceTheLongestNameIsTaken) {
+    install("Z180");
+    auto lower = [](const char* name) {
+        std::string s(name);
+        for (char& c : s) c = ascii_lower(c);
+        return intern_name(s);
+    };
+    for (const char* set : {"Z180", "Z380", "eZ80", "Z180"}) {
+        SCOPED_TRACE(set);
+        select_backend(a, instruction_set_find(a, set));
+        // Names longer than any row, so that the bound is taken and used.
+        for (int i = 0; i < 64; ++i) {
+            const char* name = intern_name("a_name_longer_than_any_row_" + std::to_string(i));
+            EXPECT_EQ(mnemonic_find_interned(a, name), nullptr);
+            OperandWordRows words = operand_word_find_interned(a, name);
+            EXPECT_EQ(words.reg, nullptr);
+            EXPECT_EQ(words.condition, nullptr);
+        }
+        const ProcessorDesc& p = a.processor;
+        for (int i = 0; i < p.mnemonic_count; ++i)
+            EXPECT_EQ(mnemonic_find_interned(a, lower(p.mnemonics[i].name)), &p.mnemonics[i]) << p.mnemonics[i].name;
+        for (int i = 0; i < p.register_count; ++i)
+            EXPECT_EQ(operand_word_find_interned(a, lower(p.registers[i].name)).reg, &p.registers[i]) << p.registers[i].name;
+        for (int i = 0; i < p.condition_count; ++i) {
+            EXPECT_EQ(operand_word_find_interned(a, lower(p.conditions[i].name)).condition, &p.conditions[i])
+                << p.conditions[i].name;
+        }
+    }
+}
+
 TEST_F(Protocol, MnemonicLookupWithSuffixes) {
     install("Z180");
     MnemonicEntry* ld = mnemonic_find(a, "LD");
