@@ -110,10 +110,16 @@ int read_source_line(Assembler& a, AsmStream& s, char* buf, bool& tooLong) {
                     tooLong = true;
                     return emptyLine(buf);
                 }
-                std::memcpy(buf, p, n);
-                buf[n++] = '\n';
-                buf[n] = '\0';
-                return int(n);
+                // Pass 2 reads its tokens back from pass 1's records, so
+                // only the listing reads the line's text there. (Its option
+                // is fixed for the run: a line read without its text is
+                // never listed.)
+                if (a.pass != 2 || opt(a, OPT_LISTING)) {
+                    std::memcpy(buf, p, n);
+                    buf[n] = '\n';
+                    buf[n + 1] = '\0';
+                }
+                return int(n + 1);
             }
             if (left >= kLineWithEnd) {
                 s.skipping = true;
