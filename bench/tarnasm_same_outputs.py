@@ -5,9 +5,11 @@ tests assemble.
 The sources come from a run of the tarnasm test programs with
 QELMO_ASM_SOURCE_DUMP=<folder>: each run of the assembler there leaves a
 subfolder with its input files and its arguments ("args", one a line). Each
-is assembled here by both builds in fresh copies, twice: with -l -o (object
-and listing) and with -a -o -g -l (HEX image or the processor's image files,
-symbol file and listing); the run's own -a, -l and -o are left out. Compared:
+is assembled here by both builds in fresh copies, three times: with -l -o
+(object and listing), with -a -o -g -l (HEX image or the processor's image
+files, symbol file and listing) and with -o alone (an object without a
+listing, which the second pass reads without the source text); the run's
+own -a, -l and -o are left out. Compared:
 the exit code, the console text and every file the run leaves. Counted per
 processor (the -p of the run and every processor named in its sources).
 
@@ -24,7 +26,7 @@ import sys
 import tempfile
 
 FIXED_TIME = "1700000000"
-VARIANTS = {"object": ["-l", "-o"], "image": ["-a", "-o", "-g", "-l"]}
+VARIANTS = {"object": ["-l", "-o"], "image": ["-a", "-o", "-g", "-l"], "unlisted": ["-o"]}
 PROCESSORS = ["Z180", "Z80180", "Z188", "eZ80", "Z380", "Z8", "Z8+", "Z86C95", "Z89462", "Z89C00", "MOSquito",
               "Z89C25", "Z89C50", "ZCEP"]
 
