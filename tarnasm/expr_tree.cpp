@@ -14,6 +14,14 @@ namespace {
 
 int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out);
 
+// A symbol's value as an operand. Between the passes a label may stand
+// elsewhere than its value says yet (its section is moved lazily).
+inline AsmExprValue symbolValue(Assembler& a, const AsmSymbol* s) {
+    AsmExprValue v = expr_value_of_symbol(a, s);
+    if (a.relax.lazy_reading) v.value.u = relax_label_value(a, s);
+    return v;
+}
+
 // An operand of an operator: a constant, most often, is taken here rather
 // than by a call of its own.
 inline int operand(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
@@ -33,12 +41,7 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
         out = *n->value;
         if (a.sections.current) out.value.u = a.sections.current->location;
         return 0;
-    case OP_SYMBOL:
-        out = expr_value_of_symbol(a, n->value->symbol);
-        // Between the passes a label may stand elsewhere than its value says
-        // yet (its section is moved lazily).
-        if (a.relax.lazy_reading) out.value.u = relax_label_value(a, n->value->symbol);
-        return 0;
+    case OP_SYMBOL: out = symbolValue(a, n->value->symbol); return 0;
     case OP_OPERAND_FORM: return ERR_SYNTAX;
     case OP_COMPLEMENT:
     case OP_NOT:
@@ -79,7 +82,20 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     }
 }
 
-bool isUnary(uint32_t op) { return op == OP_COMPLEMENT || op == OP_NOT || (op >= OP_NEGATE && op <= OP_LOW16); }
+// The operators that take one operand: evaluate's cases of them.
+bool isUnary(uint32_t op) {
+    switch (op) {
+    case OP_COMPLEMENT:
+    case OP_NOT:
+    case OP_NEGATE:
+    case OP_PLUS:
+    case OP_HIGH:
+    case OP_HIGH16:
+    case OP_LOW:
+    case OP_LOW16: return true;
+    default: return false;
+    }
+}
 
 }  // namespace
 
@@ -107,13 +123,7 @@ int expr_evaluate_flat(Assembler& a, AsmExprValue& out, const FlatItem* items, s
             v.value = item.value;
             break;
         }
-        case OP_SYMBOL: {
-            const auto* s = static_cast<const AsmSymbol*>(item.value.ptr);
-            AsmExprValue& v = stack[depth++].v;
-            v = expr_value_of_symbol(a, s);
-            if (a.relax.lazy_reading) v.value.u = relax_label_value(a, s);
-            break;
-        }
+        case OP_SYMBOL: stack[depth++].v = symbolValue(a, static_cast<const AsmSymbol*>(item.value.ptr)); break;
         default:
             if (isUnary(item.op)) {
                 e = expr_unary(item.op, stack[depth - 1].v);
