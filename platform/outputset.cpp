@@ -149,13 +149,22 @@ void unlockClaims(int dirFd, int fd) {
     ::close(fd);
 }
 
+// A staging file as a record names it: its name, its output's, and once
+// the run commits, the staging file's inode, by which a later run tells
+// whether that output had taken its place (0: not known).
+struct StagedText {
+    std::string name;
+    std::string target;
+    unsigned long long inode = 0;
+};
+
 // A record as written: its run, whether that run had begun renaming, the
 // outputs it claims and its staging files with their outputs.
 struct RecordText {
     long pid = 0;
     bool committing = false;
     std::vector<std::string> targets;
-    std::vector<std::pair<std::string, std::string>> staged;
+    std::vector<StagedText> staged;
 };
 
 std::string recordBytes(const RecordText& r) {
@@ -163,7 +172,10 @@ std::string recordBytes(const RecordText& r) {
     out += "pid " + std::to_string(r.pid) + "\n";
     out += r.committing ? "state commit\n" : "state claim\n";
     for (const std::string& t : r.targets) out += "T" + t + '\0';
-    for (const auto& [s, t] : r.staged) out += "S" + s + '\0' + t + '\0';
+    for (const StagedText& s : r.staged) {
+        out += "S" + s.name + '\0' + s.target + '\0';
+        if (s.inode) out += "I" + std::to_string(s.inode) + '\0';
+    }
     return out;
 }
 
@@ -201,7 +213,8 @@ bool readRecord(int fd, RecordText& r) {
         const char kind = bytes[at++];
         std::string a, b;
         if (kind == 'T' && field(a)) r.targets.push_back(a);
-        else if (kind == 'S' && field(a) && field(b)) r.staged.emplace_back(a, b);
+        else if (kind == 'S' && field(a) && field(b)) r.staged.push_back({a, b});
+        else if (kind == 'I' && !r.staged.empty() && field(a)) r.staged.back().inode = std::strtoull(a.c_str(), nullptr, 10);
         else return false;
     }
     return true;
@@ -214,17 +227,21 @@ bool isOwnStagingName(const std::string& name) {
 // The record of a run that is gone (its lock is ours now): a commit it had
 // begun is finished, every staged file left taking its place; else its
 // staging files go. Only the files it names, by names of ours, are touched.
+// An output that swapped names with its old file (see placeStaged) leaves
+// the old file under the staging name until it is removed: the staging
+// file's inode, recorded at the commit, tells the new file from the old.
 void recoverDeadRecord(int dirFd, int fd, const std::string& name) {
     RecordText r;
     // A file that only looks like a record is no run's: it stays.
     if (!readRecord(fd, r)) return;
-    for (const auto& entry : r.staged) {
-        const std::string& staged = entry.first;
-        const std::string& target = entry.second;
+    for (const StagedText& entry : r.staged) {
+        const std::string& staged = entry.name;
+        const std::string& target = entry.target;
         if (!isOwnStagingName(staged) || target.find('/') != std::string::npos) continue;
         struct stat st{};
         if (::fstatat(dirFd, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (!r.committing || ::renameat(dirFd, staged.c_str(), dirFd, target.c_str()) != 0)
+        const bool isNew = entry.inode == 0 || st.st_ino == entry.inode;
+        if (!r.committing || !isNew || ::renameat(dirFd, staged.c_str(), dirFd, target.c_str()) != 0)
             ::unlinkat(dirFd, staged.c_str(), 0);
     }
     ::unlinkat(dirFd, name.c_str(), 0);
@@ -278,6 +295,7 @@ struct OutputSet::Entry {
     std::string bytes;  // a stream's or an in-place output's contents
     int fd = -1;  // or a file holding them (begun)
     text::Durability durability = text::Durability::Regenerable;
+    bool swapped = false;  // placed by swapping names with the old file, not yet removed
 };
 
 std::optional<std::pair<size_t, size_t>> firstSameOutput(const std::vector<std::string>& paths) {
@@ -564,7 +582,7 @@ int OutputSet::begin(const std::string& p) {
         if (name.size() > longest) name = std::string(kPrefix) + random;
         // In the record before it exists: a run killed at any point leaves
         // no staging file that a later run cannot tell as its.
-        r.text.staged.emplace_back(name, e->name);
+        r.text.staged.push_back({name, e->name});
         saveRecord(r, false);
         int fd;
         std::string full = path::join(r.folder, name);
@@ -586,6 +604,8 @@ int OutputSet::begin(const std::string& p) {
         }
         e->staged = name;
         e->stagedFull = full;
+        // Known to the record from the commit on (see recoverDeadRecord).
+        if (struct stat st{}; ::fstat(fd, &st) == 0) r.text.staged.back().inode = st.st_ino;
         if (e->exists && ::fchmod(fd, e->mode) != 0) {
             const int error = errno;
             ::close(fd);
@@ -647,7 +667,7 @@ void OutputSet::dropEntry(Entry& e) {
         ::unlinkat(e.record->dirFd, e.staged.c_str(), 0);
         if (!e.stagedFull.empty()) tempfile::forget(e.stagedFull);
         auto& staged = e.record->text.staged;
-        staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.first == e.staged; }),
+        staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.name == e.staged; }),
                      staged.end());
         saveRecord(*e.record, false);
     }
@@ -714,6 +734,43 @@ bool OutputSet::writeStream(Entry& e) {
     return true;
 }
 
+// Puts a staged output in its place, with the clean-up signals held. A
+// regenerable output that replaces a file swaps names with it, and the old
+// file, under the staging name then, is removed by finishPlacing(): a
+// rename over a file makes ext4 write the new file out at once (its guard
+// for files replaced without a sync), a flush that such an output, never
+// synced, does not need, and that costs a small run more than all its own
+// work. Either way the output's name stands for one whole file, old or new,
+// at every moment. False with errno when it cannot take its place.
+bool OutputSet::placeStaged(Entry& e) {
+    const int dir = e.record->dirFd;
+    e.swapped = false;
+    if (e.durability == text::Durability::Regenerable &&
+        ::renameat2(dir, e.staged.c_str(), dir, e.name.c_str(), RENAME_EXCHANGE) == 0) {
+        // A folder that took the output's place meanwhile goes back to it,
+        // as a rename over it would have been refused.
+        struct stat st{};
+        if (::fstatat(dir, e.staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            ::renameat2(dir, e.staged.c_str(), dir, e.name.c_str(), RENAME_EXCHANGE);
+            errno = EISDIR;
+            return false;
+        }
+        e.swapped = true;
+        return true;
+    }
+    // No old file to swap with, or a file system that swaps no names.
+    return ::renameat(dir, e.staged.c_str(), dir, e.name.c_str()) == 0;
+}
+
+void OutputSet::finishPlacing(Entry& e) {
+    if (!e.stagedFull.empty()) tempfile::forget(e.stagedFull);
+    tell(OutputStep::Renamed, e.target);
+    if (e.swapped) ::unlinkat(e.record->dirFd, e.staged.c_str(), 0);
+    e.swapped = false;
+    e.staged.clear();
+    e.stagedFull.clear();
+}
+
 bool OutputSet::commitOne(const std::string& p) {
     Entry* e = find(p);
     if (!e || !e->ready) return true;
@@ -722,18 +779,17 @@ bool OutputSet::commitOne(const std::string& p) {
         ok = writeStream(*e);
     } else {
         tempfile::CleanupSignalsHeld held;
-        ok = ::renameat(e->record->dirFd, e->staged.c_str(), e->record->dirFd, e->name.c_str()) == 0;
+        ok = placeStaged(*e);
         if (!ok) fail(e->shown, errno);
         if (ok) {
-            if (!e->stagedFull.empty()) tempfile::forget(e->stagedFull);
+            // The record keeps the staging name until the old file under it
+            // is gone: a run killed before leaves it to be removed.
+            const std::string name = e->staged;
+            finishPlacing(*e);
             auto& staged = e->record->text.staged;
-            staged.erase(std::remove_if(staged.begin(), staged.end(),
-                                        [&](const auto& s) { return s.first == e->staged; }),
+            staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.name == name; }),
                          staged.end());
             saveRecord(*e->record, false);
-            e->staged.clear();
-            e->stagedFull.clear();
-            tell(OutputStep::Renamed, e->target);
         }
     }
     dropEntry(*e);
@@ -770,13 +826,9 @@ bool OutputSet::commit(std::optional<int> runDone) {
         for (auto& r : records_) saveRecord(*r, true);
         for (auto& e : entries_) {
             if (!e->ready || e->kind != OutputKind::Replace) continue;
-            if (ok && ::renameat(e->record->dirFd, e->staged.c_str(), e->record->dirFd, e->name.c_str()) != 0)
-                ok = fail(e->shown, errno);
+            if (ok && !placeStaged(*e)) ok = fail(e->shown, errno);
             if (!ok) continue;
-            if (!e->stagedFull.empty()) tempfile::forget(e->stagedFull);
-            e->staged.clear();
-            e->stagedFull.clear();
-            tell(OutputStep::Renamed, e->target);
+            finishPlacing(*e);
             tempfile::answerProgress();
         }
         for (auto& e : entries_) {

@@ -9,8 +9,11 @@
 // tempfile); when every output of the run is written, commit() renames them
 // over the old files one after the other with the clean-up signals held, so
 // an interrupt lands before the first rename (nothing changed) or after the
-// last (every output new). A set that is not committed removes its files
-// when it goes.
+// last (every output new). A regenerable output (a build product, never
+// synced) that replaces a file swaps names with it instead, and the old file
+// goes: the same at every moment for a reader of the name, without the flush
+// that some file systems make at a rename over a file. A set that is not
+// committed removes its files when it goes.
 //
 // The set keeps, in each folder it writes into, a record of its own
 // (".qelmo-set-" and six characters), locked while the run lives: the
@@ -146,6 +149,8 @@ private:
     void unclaim(Entry* e);
     void release();
     void saveRecord(Record& r, bool committing);
+    bool placeStaged(Entry& e);
+    void finishPlacing(Entry& e);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Record>> records_;

@@ -90,9 +90,11 @@ TEST(OutputSet, AnOutputThatCannotBeMadeIsNamedWithTheReason) {
 namespace {
 
 // A run killed between two renames of its commit (SIGKILL, nothing caught)
-// leaves a mixed set; the next run that writes into the folder finishes
-// that commit, so the set is whole again: both outputs new. A run killed
-// before its commit leaves both old, its staging files removed.
+// leaves a mixed set, the first output's old file still under its staging
+// name (it swapped names with its output); the next run that writes into
+// the folder finishes that commit, so the set is whole again: both outputs
+// new, the old file gone. A run killed before its commit leaves both old,
+// its staging files removed.
 TEST(OutputSet, AKillBetweenTheRenamesIsFinishedByTheNextRun) {
     for (const bool inCommit : {true, false}) {
         Folder f;
