@@ -192,8 +192,27 @@ uint32_t longestName(const Row* rows, int32_t count) {
 // The names a generation looks up in full before it takes the longest name.
 constexpr uint32_t kLookupsBeforeBound = 16;
 
-// Whether a name is longer than every name of the installed tables (false
-// until the bound is taken).
+// A name's bit in NameClassTables::seen: its length and its first and last
+// letters, upper-cased as every table search compares them.
+uint32_t nameShape(const char* name, size_t length) {
+    const uint32_t first = static_cast<unsigned char>(ascii_upper(name[0]));
+    const uint32_t last = static_cast<unsigned char>(ascii_upper(name[length - 1]));
+    const uint32_t h = uint32_t(length) * 0x9E3779B1u ^ first * 0x85EBCA77u ^ last * 0xC2B2AE3Du;
+    return (h ^ (h >> 15)) & 4095;
+}
+
+template <class Row>
+void noteShapes(uint64_t (&seen)[64], const Row* rows, int32_t count) {
+    for (int32_t i = 0; rows && i < count; ++i) {
+        const size_t length = std::strlen(rows[i].name);
+        if (length == 0) continue;
+        const uint32_t bit = nameShape(rows[i].name, length);
+        seen[bit >> 6] |= uint64_t(1) << (bit & 63);
+    }
+}
+
+// Whether a name is in none of the installed tables by its length or its
+// shape (false until the bound is taken).
 bool inNoTable(Assembler& a, const char* interned) {
     NameClassTables& t = a.name_classes;
     if (!t.bounded) {
@@ -201,9 +220,16 @@ bool inNoTable(Assembler& a, const char* interned) {
         const ProcessorDesc& p = a.processor;
         t.longest = std::max({longestName(p.mnemonics, p.mnemonic_count), longestName(p.registers, p.register_count),
                               longestName(p.conditions, p.condition_count)});
+        std::fill(std::begin(t.seen), std::end(t.seen), 0);
+        noteShapes(t.seen, p.mnemonics, p.mnemonic_count);
+        noteShapes(t.seen, p.registers, p.register_count);
+        noteShapes(t.seen, p.conditions, p.condition_count);
         t.bounded = true;
     }
-    return interned_length(interned) > t.longest;
+    const size_t length = interned_length(interned);
+    if (length > t.longest || length == 0) return length != 0;
+    const uint32_t bit = nameShape(interned, length);
+    return !(t.seen[bit >> 6] >> (bit & 63) & 1);
 }
 
 // The generation of the installed tables: a new one after every select

@@ -315,8 +315,13 @@ struct NameClassTables {
     // over every row, which a run with a handful of names would not win
     // back: it is taken once a generation has looked up that many names.
     uint32_t longest = 0;
-    bool bounded = false;       // `longest` holds for the generation
+    bool bounded = false;       // `longest` and `seen` hold for the generation
     uint32_t looked_up = 0;     // names of the generation looked up before that
+    // Taken with `longest`: a bit for each length, first and last letter
+    // (case folded) of the installed tables' names, as nameShape() mixes
+    // them. A name whose bit is clear is in none of them: most symbol names
+    // are as short as the rows, and this spares them the searches too.
+    uint64_t seen[64] = {};
 };
 MnemonicEntry* mnemonic_find_interned(Assembler& a, const char* interned);
 // The register and the condition of an interned name (either may be null).

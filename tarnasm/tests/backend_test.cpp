@@ -153,11 +153,13 @@ TEST_F(Protocol, NotesKeptWithANameFollowTheInstalledTables) {
     check({nullptr, nullptr, 0, false}, "Z180 again");
 }
 
-// The longest name of the installed tables spares longer names the
-// searches; it is taken only after a generation has looked up a number of
-// names, and again for each new generation. Once it is taken, every row of
-// the tables installed is still found through its noted name: the Z380's
-// too, which hold longer names than the Z180's taken before them.
+// The longest name of the installed tables, and the shapes of their names
+// (length, first and last letter), spare other names the searches; they
+// are taken only after a generation has looked up a number of names, and
+// again for each new generation. Once they are taken, every row of the
+// tables installed is still found through its noted name, in every
+// instruction set: the Z380's too, which hold longer names than the Z180's
+// taken before them.
 TEST_F(Protocol, EveryRowIsFoundOnceTheLongestNameIsTaken) {
     install("Z180");
     auto lower = [](const char* name) {
@@ -165,8 +167,12 @@ TEST_F(Protocol, EveryRowIsFoundOnceTheLongestNameIsTaken) {
         for (char& c : s) c = ascii_lower(c);
         return intern_name(s);
     };
-    for (const char* set : {"Z180", "Z380", "eZ80", "Z180"}) {
+    std::vector<const char*> sets = {"Z180", "Z380", "eZ80", "Z180"};
+    for (const BackendDesc* d : a.backends->rows)
+        for (int i = 0; i < d->set_count; ++i) sets.push_back(d->sets[i].name);
+    for (const char* set : sets) {
         SCOPED_TRACE(set);
+        if (!backend_built(a, instruction_set_find(a, set))) continue;
         select_backend(a, instruction_set_find(a, set));
         // Names longer than any row, so that the bound is taken and used.
         for (int i = 0; i < 64; ++i) {
