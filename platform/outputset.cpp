@@ -274,6 +274,7 @@ struct OutputSet::Record {
     std::string name;  // of the record in the folder
     int fd = -1;       // the record, locked while the set lives
     size_t size = 0;   // of the record's file, as last written
+    size_t longest = 0;  // the longest name the folder takes, once asked
     RecordText text;
 };
 
@@ -430,7 +431,8 @@ bool OutputSet::claimOne(const std::string& p) {
     }
     const std::string folder = folderOf(r.target);
     e->name = path::fileName(r.target);
-    if (e->name.size() > path::maxNameLength(folder)) return fail(p, ENAMETOOLONG, true);
+    // No file system takes fewer than the 14 bytes a name may always have.
+    if (e->name.size() > 14 && e->name.size() > path::maxNameLength(folder)) return fail(p, ENAMETOOLONG, true);
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return fail(p, errno, true, true);
     const auto id = path::fileIdOf(dirFd);
@@ -575,7 +577,12 @@ int OutputSet::begin(const std::string& p) {
         return fd;
     }
     Record& r = *e->record;
-    const size_t longest = path::maxNameLength(r.folder);
+    // The folder's own limit, asked of the folder held open.
+    if (r.longest == 0) {
+        const long n = ::fpathconf(r.dirFd, _PC_NAME_MAX);
+        r.longest = n > 0 ? size_t(n) : 255;
+    }
+    const size_t longest = r.longest;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string random = randomText();
         std::string name = std::string(kPrefix) + random + "-" + e->name;
@@ -605,8 +612,11 @@ int OutputSet::begin(const std::string& p) {
         e->staged = name;
         e->stagedFull = full;
         // Known to the record from the commit on (see recoverDeadRecord).
-        if (struct stat st{}; ::fstat(fd, &st) == 0) r.text.staged.back().inode = st.st_ino;
-        if (e->exists && ::fchmod(fd, e->mode) != 0) {
+        struct stat st{};
+        const bool known = ::fstat(fd, &st) == 0;
+        if (known) r.text.staged.back().inode = st.st_ino;
+        // The mode the umask left, unless it is the old file's already.
+        if (e->exists && (!known || (st.st_mode & 07777) != e->mode) && ::fchmod(fd, e->mode) != 0) {
             const int error = errno;
             ::close(fd);
             dropEntry(*e);

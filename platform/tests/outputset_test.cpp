@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/testsupport.h"
@@ -152,20 +153,21 @@ TEST(OutputSet, ARecordThatGotShorterIsReadByTheNextRun) {
 // thread's files meanwhile keep theirs).
 TEST(OutputSet, ANewOutputTakesTheUmaskAndAnOldOneKeepsItsMode) {
     Folder f;
+    // a.out's mode is what the umask leaves anyway, b.out's has bits it takes.
     ASSERT_EQ(::chmod(f.file("a.out").c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(f.file("b.out").c_str(), 0664), 0);
     const mode_t mask = ::umask(027);
     OutputSet set;
-    ASSERT_TRUE(set.stage(f.file("a.out"), "new"));
-    ASSERT_TRUE(set.stage(f.file("n.out"), "new"));
+    for (const char* name : {"a.out", "b.out", "n.out"}) ASSERT_TRUE(set.stage(f.file(name), "new"));
     const mode_t during = ::umask(027);
     ASSERT_TRUE(set.commit());
     ::umask(mask);
     EXPECT_EQ(during, mode_t(027)) << "the umask is not touched";
-    struct stat a{}, n{};
-    ASSERT_EQ(::stat(f.file("a.out").c_str(), &a), 0);
-    ASSERT_EQ(::stat(f.file("n.out").c_str(), &n), 0);
-    EXPECT_EQ(a.st_mode & 07777, mode_t(0640));
-    EXPECT_EQ(n.st_mode & 07777, mode_t(0640));
+    for (const auto& [name, mode] : {std::pair{"a.out", 0640}, std::pair{"b.out", 0664}, std::pair{"n.out", 0640}}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(f.file(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(mode)) << name;
+    }
 }
 
 }  // namespace
