@@ -19,7 +19,34 @@
 #include "platform/tempfile.h"
 
 namespace platform {
+// A record's contents, outside the anonymous namespace: OutputSet::Record,
+// a class the header declares, holds one.
+namespace outputrecord {
+
+// A staging file as a record names it: its name, its output's, and once
+// the run commits, the staging file's inode, by which a later run tells
+// whether that output had taken its place (0: not known).
+struct StagedText {
+    std::string name;
+    std::string target;
+    unsigned long long inode = 0;
+};
+
+// A record as written: its run, whether that run had begun renaming, the
+// outputs it claims and its staging files with their outputs.
+struct RecordText {
+    long pid = 0;
+    bool committing = false;
+    std::vector<std::string> targets;
+    std::vector<StagedText> staged;
+};
+
+}  // namespace outputrecord
+
 namespace {
+
+using outputrecord::RecordText;
+using outputrecord::StagedText;
 
 std::atomic<OutputHook> g_hook{nullptr};
 std::atomic<OutputWaitNotice> g_notice{nullptr};
@@ -149,23 +176,6 @@ void unlockClaims(int dirFd, int fd) {
     ::close(fd);
 }
 
-// A staging file as a record names it: its name, its output's, and once
-// the run commits, the staging file's inode, by which a later run tells
-// whether that output had taken its place (0: not known).
-struct StagedText {
-    std::string name;
-    std::string target;
-    unsigned long long inode = 0;
-};
-
-// A record as written: its run, whether that run had begun renaming, the
-// outputs it claims and its staging files with their outputs.
-struct RecordText {
-    long pid = 0;
-    bool committing = false;
-    std::vector<std::string> targets;
-    std::vector<StagedText> staged;
-};
 
 std::string recordBytes(const RecordText& r) {
     std::string out(kRecordHead);
@@ -275,7 +285,7 @@ struct OutputSet::Record {
     int fd = -1;       // the record, locked while the set lives
     size_t size = 0;   // of the record's file, as last written
     size_t longest = 0;  // the longest name the folder takes, once asked
-    RecordText text;
+    outputrecord::RecordText text;
 };
 
 enum class OutputKind { Replace, Stream, InPlace };
