@@ -113,7 +113,10 @@ void emitUnits(Assembler& a, uint32_t count, const T* values) {
         int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
         if (!s->data || index < 0 || index + kept > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
         uint8_t* out = s->data + size_t(index) * s->unit_width;
-        if (s->unit_width == 1 && sizeof(T) == 1) {
+        if (s->unit_width == 1 && sizeof(T) == 1 && kept <= 8) {
+            // An instruction's few bytes: cheaper one by one than by a call.
+            for (uint32_t i = 0; i < kept; ++i) out[i] = uint8_t(values[i]);
+        } else if (s->unit_width == 1 && sizeof(T) == 1) {
             std::memcpy(out, values, kept);
         } else if (s->unit_width == 1) {
             for (uint32_t i = 0; i < kept; ++i) out[i] = uint8_t(values[i]);
@@ -386,7 +389,11 @@ void create_predefined_sections(Assembler& a) {
 }
 
 void emit_byte(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }
-void emit_bytes(Assembler& a, uint32_t count, const uint8_t* bytes) { emitArray(a, count, bytes); }
+void emit_bytes(Assembler& a, uint32_t count, const uint8_t* bytes) {
+    // An instruction's few bytes are one run: no loop around it.
+    if (count <= 64) emitUnits(a, count, bytes);
+    else emitArray(a, count, bytes);
+}
 void emit_word(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }
 void emit_words(Assembler& a, uint32_t count, const uint16_t* units) { emitArray(a, count, units); }
 void emit_long(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }

@@ -103,7 +103,7 @@ void read_displacement(BackendContext& ctx, Operand& op) {
     if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
 }
 
-Operand read_operand(BackendContext& ctx, const OperandClasses& classes) {
+Operand read_other_operand(BackendContext& ctx, const OperandClasses& classes) {
     Operand op;
     switch (ctx.token.code) {
     case TOK_EOL:
@@ -148,7 +148,7 @@ Operand read_first_operand(BackendContext& ctx, bool conditionsFirst, const Oper
     return read_operand(ctx, classes);
 }
 
-int byte_field(BackendContext& ctx, const AsmExprValue& v, int offset, ByteReader reader, uint32_t& out) {
+int any_byte_field(BackendContext& ctx, const AsmExprValue& v, int offset, ByteReader reader, uint32_t& out) {
     out = 0;
     switch (v.cls) {
     case CLASS_ABSOLUTE:
@@ -190,7 +190,7 @@ int byte_field(BackendContext& ctx, const AsmExprValue& v, int offset, ByteReade
     }
 }
 
-int word_field(BackendContext& ctx, const AsmExprValue& v, int offset, int bytes, uint32_t& out) {
+int any_word_field(BackendContext& ctx, const AsmExprValue& v, int offset, int bytes, uint32_t& out) {
     out = 0;
     const int bits = bytes * 8;
     const int64_t low = -(int64_t(1) << (bits - 1));
