@@ -200,23 +200,32 @@ struct OperandClasses {
 };
 constexpr OperandClasses kZ180Classes{INDEX, PAIR, false};
 
-// An operand that does not start with a register token (read_operand).
-Operand read_other_operand(BackendContext& ctx, const OperandClasses& classes);
+// An operand that does not start with a register token (read_operand),
+// into `op` as it is made.
+void read_other_operand(BackendContext& ctx, const OperandClasses& classes, Operand& op);
 // Reads the operand that starts at the current token; the token after it
 // becomes current. (Inline: a register, the operand written most, takes a
-// test and the next token.)
+// test and the next token; one operand object is returned, so that it is
+// built in the caller's place.)
 inline Operand read_operand(BackendContext& ctx, const OperandClasses& classes = kZ180Classes) {
-    if (ctx.token.code != TOK_REGISTER) return read_other_operand(ctx, classes);
     Operand op;
-    op.kind = OPERAND_REG;
-    op.reg = static_cast<const RegisterEntry*>(ctx.token.ptr);
-    next_token(ctx.core);
+    if (ctx.token.code == TOK_REGISTER) {
+        op.kind = OPERAND_REG;
+        op.reg = static_cast<const RegisterEntry*>(ctx.token.ptr);
+        next_token(ctx.core);
+    } else {
+        read_other_operand(ctx, classes, op);
+    }
     return op;
 }
 // The first operand: takes the next token first, trying condition codes
 // before registers when `conditions_first` is set.
-Operand read_first_operand(BackendContext& ctx, bool conditions_first = false,
-                           const OperandClasses& classes = kZ180Classes);
+inline Operand read_first_operand(BackendContext& ctx, bool conditions_first = false,
+                                  const OperandClasses& classes = kZ180Classes) {
+    if (conditions_first) next_token_conditions_first(ctx.core);
+    else next_token(ctx.core);
+    return read_operand(ctx, classes);
+}
 // A displacement expression at the current token ("+5" after IX).
 void read_displacement(BackendContext& ctx, Operand& op);
 // The comma after a statement's first operand: 0 or its error, or -1 when
