@@ -71,12 +71,14 @@ constexpr uint64_t kLocationLimit = 0xFFFFFFFFu;
 // would carry the location past the end of the address space. Nothing is
 // emitted then, in either pass (the passes stay alike), and open repeat
 // blocks stop.
-bool roomFor(Assembler& a, const AsmSection* s, uint64_t units) {
-    if (uint64_t(s->location) + units <= kLocationLimit) return true;
+[[gnu::noinline, gnu::cold]] bool noRoom(Assembler& a) {
     if (!a.sections.statement_overflow) asm_report_error(a, ERR_LOCATION_OVERFLOW);
     a.sections.statement_overflow = true;
     macro_stop_repeats(a);
     return false;
+}
+bool roomFor(Assembler& a, const AsmSection* s, uint64_t units) {
+    return uint64_t(s->location) + units <= kLocationLimit || noRoom(a);
 }
 
 // The units pass 1 emitted for the current statement, with its branch's
@@ -94,6 +96,40 @@ uint32_t unitsKept(Assembler& a, uint32_t count) {
     return room >= int64_t(count) ? count : room > 0 ? uint32_t(room) : 0;
 }
 
+// Pass 2: stores `count` units at the location of `s`, as many as are kept
+// (unitsKept), and returns that number. (Apart from emitUnits, so that
+// pass 1 takes a short path.)
+template <class T>
+[[gnu::noinline]] uint32_t storeUnits(Assembler& a, AsmSection* s, uint32_t count, const T* values) {
+    uint32_t kept = unitsKept(a, count);
+    if (kept == 0) return 0;
+    if (s->reserving) {
+        buffer_origin_update(s, s->location);
+        s->reserving = false;
+    }
+    int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
+    if (!s->data || index < 0 || index + kept > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
+    uint8_t* out = s->data + size_t(index) * s->unit_width;
+    if (s->unit_width == 1 && sizeof(T) == 1 && kept <= 8) {
+        // An instruction's few bytes: cheaper one by one than by a call.
+        for (uint32_t i = 0; i < kept; ++i) out[i] = uint8_t(values[i]);
+    } else if (s->unit_width == 1 && sizeof(T) == 1) {
+        std::memcpy(out, values, kept);
+    } else if (s->unit_width == 1) {
+        for (uint32_t i = 0; i < kept; ++i) out[i] = uint8_t(values[i]);
+    } else {
+        for (uint32_t i = 0; i < kept; ++i) {
+            // Units wider than a byte are stored low byte first.
+            uint32_t value = values[i];
+            for (uint16_t b = 0; b < s->unit_width; ++b) *out++ = uint8_t(b < 4 ? value >> (8 * b) : 0);
+        }
+    }
+    if (opt(a, OPT_LISTING) && !a.sections.capture.running) {
+        listing_add_units(a, s->location, s->data + size_t(index) * s->unit_width, kept, s->unit_width);
+    }
+    return kept;
+}
+
 // Stores `count` units into the current section (each item one unit).
 template <class T>
 void emitUnits(Assembler& a, uint32_t count, const T* values) {
@@ -105,28 +141,8 @@ void emitUnits(Assembler& a, uint32_t count, const T* values) {
         if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(a, s->location, 0);
         s->size += count;
         s->flags |= SECFLAG_USED;
-    } else if ((kept = unitsKept(a, count)) > 0) {
-        if (s->reserving) {
-            buffer_origin_update(s, s->location);
-            s->reserving = false;
-        }
-        int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
-        if (!s->data || index < 0 || index + kept > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
-        uint8_t* out = s->data + size_t(index) * s->unit_width;
-        if (s->unit_width == 1 && sizeof(T) == 1) {
-            std::memcpy(out, values, kept);
-        } else if (s->unit_width == 1) {
-            for (uint32_t i = 0; i < kept; ++i) out[i] = uint8_t(values[i]);
-        } else {
-            for (uint32_t i = 0; i < kept; ++i) {
-                // Units wider than a byte are stored low byte first.
-                uint32_t value = values[i];
-                for (uint16_t b = 0; b < s->unit_width; ++b) *out++ = uint8_t(b < 4 ? value >> (8 * b) : 0);
-            }
-        }
-        if (opt(a, OPT_LISTING) && !a.sections.capture.running) {
-            listing_add_units(a, s->location, s->data + size_t(index) * s->unit_width, kept, s->unit_width);
-        }
+    } else {
+        kept = storeUnits(a, s, count, values);
     }
     if (a.sections.capture.running && a.sections.capture.section == s) a.sections.capture.units += kept;
     s->location += count;
@@ -386,7 +402,11 @@ void create_predefined_sections(Assembler& a) {
 }
 
 void emit_byte(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }
-void emit_bytes(Assembler& a, uint32_t count, const uint8_t* bytes) { emitArray(a, count, bytes); }
+void emit_bytes(Assembler& a, uint32_t count, const uint8_t* bytes) {
+    // An instruction's few bytes are one run: no loop around it.
+    if (count <= 64) emitUnits(a, count, bytes);
+    else emitArray(a, count, bytes);
+}
 void emit_word(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }
 void emit_words(Assembler& a, uint32_t count, const uint16_t* units) { emitArray(a, count, units); }
 void emit_long(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }

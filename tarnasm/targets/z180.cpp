@@ -36,7 +36,7 @@ void makePages(BackendContext& ctx) {
 }
 
 void count(BackendContext& ctx, const Bytes& bytes) {
-    if (!state(ctx).pages || bytes.n == 0) return;
+    if (bytes.n == 0) return;
     uint8_t first = bytes.b[0];
     int page;
     switch (first) {
@@ -97,7 +97,8 @@ void closingCheck(BackendContext& ctx, const MnemonicEntry* entry) {
 }  // namespace
 
 void emit_counted(BackendContext& ctx, const Bytes& bytes) {
-    count(ctx, bytes);
+    // The statistics are kept in pass 2 only.
+    if (state(ctx).pages) count(ctx, bytes);
     emit_bytes(ctx.core, uint32_t(bytes.n), bytes.b);
 }
 

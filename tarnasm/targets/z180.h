@@ -6,6 +6,7 @@
 
 #include "tarnasm/backend.h"
 #include "tarnasm/expr.h"
+#include "tarnasm/tokens.h"
 
 namespace tarnasm {
 
@@ -199,13 +200,32 @@ struct OperandClasses {
 };
 constexpr OperandClasses kZ180Classes{INDEX, PAIR, false};
 
+// An operand that does not start with a register token (read_operand),
+// into `op` as it is made.
+void read_other_operand(BackendContext& ctx, const OperandClasses& classes, Operand& op);
 // Reads the operand that starts at the current token; the token after it
-// becomes current.
-Operand read_operand(BackendContext& ctx, const OperandClasses& classes = kZ180Classes);
+// becomes current. (Inline: a register, the operand written most, takes a
+// test and the next token; one operand object is returned, so that it is
+// built in the caller's place.)
+inline Operand read_operand(BackendContext& ctx, const OperandClasses& classes = kZ180Classes) {
+    Operand op;
+    if (ctx.token.code == TOK_REGISTER) {
+        op.kind = OPERAND_REG;
+        op.reg = static_cast<const RegisterEntry*>(ctx.token.ptr);
+        next_token(ctx.core);
+    } else {
+        read_other_operand(ctx, classes, op);
+    }
+    return op;
+}
 // The first operand: takes the next token first, trying condition codes
 // before registers when `conditions_first` is set.
-Operand read_first_operand(BackendContext& ctx, bool conditions_first = false,
-                           const OperandClasses& classes = kZ180Classes);
+inline Operand read_first_operand(BackendContext& ctx, bool conditions_first = false,
+                                  const OperandClasses& classes = kZ180Classes) {
+    if (conditions_first) next_token_conditions_first(ctx.core);
+    else next_token(ctx.core);
+    return read_operand(ctx, classes);
+}
 // A displacement expression at the current token ("+5" after IX).
 void read_displacement(BackendContext& ctx, Operand& op);
 // The comma after a statement's first operand: 0 or its error, or -1 when
@@ -214,10 +234,28 @@ int comma_after(BackendContext& ctx, const Operand& first);
 
 // The field readers. Each returns 0 or -1 (error reported at once, field 0);
 // relocatable values are fields of the instruction at `offset` bytes.
+// (Inline, as are word fields: a field is mostly a number that fits, which
+// is the first case the readers test; the other values take the full reader.)
 enum ByteReader { READ_BYTE, READ_DISPLACEMENT, READ_PORT };
-int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out);
+int any_byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out);
+inline int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out) {
+    if (value.cls == CLASS_ABSOLUTE && value.type == TYPE_INT && value.value.i >= -128 && value.value.i <= 255) {
+        out = value.value.u & 0xFF;
+        return 0;
+    }
+    return any_byte_field(ctx, value, offset, reader, out);
+}
 // A word of `bytes` bytes (2, or 3 in the eZ80's long instruction size).
-int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int bytes, uint32_t& out);
+int any_word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int bytes, uint32_t& out);
+inline int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int bytes, uint32_t& out) {
+    const int64_t high = (int64_t(1) << (bytes * 8)) - 1;
+    if (value.cls == CLASS_ABSOLUTE && value.type == TYPE_INT && value.value.i >= -(high + 1) / 2 &&
+        value.value.i <= high) {
+        out = value.value.u & uint32_t(high);
+        return 0;
+    }
+    return any_word_field(ctx, value, offset, bytes, out);
+}
 // Appends a word field's bytes, low byte first.
 void add_word(Bytes& b, uint32_t value, int bytes);
 

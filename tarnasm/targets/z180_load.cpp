@@ -3,9 +3,7 @@
 // register pairs and index registers through (HL) and (ii+d) exist only where
 // the mnemonic row's operand bits allow them.
 #include <array>
-#include <bit>
 #include <iterator>
-#include <span>
 
 #include "tarnasm/asm.h"
 #include "tarnasm/operands.h"
@@ -45,34 +43,77 @@ static_assert(SH_MB < 32, "a shape set is 32 bits");
 using Shapes = uint32_t;
 constexpr Shapes bit(Shape shape) { return Shapes(1) << shape; }
 
+// The operands LD tells apart, each with one set of shapes (kShapesOf).
+enum Key : uint8_t {
+    K_NONE,           // no shape
+    K_A,              // A
+    K_R8_INDEXABLE,   // B C D E
+    K_R8,             // H L
+    K_BC,             // the pairs in the order of their codes
+    K_DE,
+    K_HL,
+    K_SP,
+    K_PAIR,           // a pair of another code
+    K_INDEX,
+    K_HALF,
+    K_I,
+    K_R,
+    K_MB,
+    K_IND_HL,
+    K_IND_BC,
+    K_IND_DE,
+    K_INDEXED,
+    K_ADDR,
+    K_IMM,
+    K_COUNT
+};
+constexpr Shapes kShapesOf[K_COUNT] = {
+    0,
+    bit(SH_R8) | bit(SH_R8_INDEXABLE) | bit(SH_A),
+    bit(SH_R8) | bit(SH_R8_INDEXABLE),
+    bit(SH_R8),
+    bit(SH_PAIR) | bit(SH_BC_DE_HL) | bit(SH_BC),
+    bit(SH_PAIR) | bit(SH_BC_DE_HL) | bit(SH_DE),
+    bit(SH_PAIR) | bit(SH_BC_DE_HL) | bit(SH_HL),
+    bit(SH_PAIR) | bit(SH_SP),
+    bit(SH_PAIR),
+    bit(SH_INDEX),
+    bit(SH_HALF),
+    bit(SH_I),
+    bit(SH_R),
+    bit(SH_MB),
+    bit(SH_IND_HL),
+    bit(SH_IND_BC),
+    bit(SH_IND_DE),
+    bit(SH_INDEXED),
+    bit(SH_ADDR),
+    bit(SH_IMM),
+};
+
 // (Inline: two for every LD.)
-[[gnu::always_inline]] inline Shapes shapesOf(const Operand& op) {
+[[gnu::always_inline]] inline Key keyOf(const Operand& op) {
     switch (op.kind) {
     case OPERAND_REG: {
         uint16_t code = op.reg->code;
         switch (op.reg->cls) {
-        case REG8:
-            return bit(SH_R8) | (code != 4 && code != 5 ? bit(SH_R8_INDEXABLE) : 0) | (code == CODE_A ? bit(SH_A) : 0);
-        case PAIR: {
-            static constexpr Shapes kPairs[] = {bit(SH_BC), bit(SH_DE), bit(SH_HL), bit(SH_SP)};
-            return bit(SH_PAIR) | (code <= CODE_HL ? bit(SH_BC_DE_HL) : 0) | (code <= CODE_SP ? kPairs[code] : 0);
-        }
-        case INDEX: return bit(SH_INDEX);
-        case HALF: return bit(SH_HALF);
-        case SPECIAL: return code == CODE_I ? bit(SH_I) : code == CODE_R ? bit(SH_R) : code == CODE_MB ? bit(SH_MB) : 0;
-        default: return 0;
+        case REG8: return code == CODE_A ? K_A : code == 4 || code == 5 ? K_R8 : K_R8_INDEXABLE;
+        case PAIR: return code <= CODE_SP ? Key(K_BC + code) : K_PAIR;
+        case INDEX: return K_INDEX;
+        case HALF: return K_HALF;
+        case SPECIAL: return code == CODE_I ? K_I : code == CODE_R ? K_R : code == CODE_MB ? K_MB : K_NONE;
+        default: return K_NONE;
         }
     }
     case OPERAND_IND:
-        if (op.reg->cls != PAIR) return 0;
-        return op.reg->code == CODE_HL   ? bit(SH_IND_HL)
-               : op.reg->code == CODE_BC ? bit(SH_IND_BC)
-               : op.reg->code == CODE_DE ? bit(SH_IND_DE)
-                                         : 0;
-    case OPERAND_INDEX: return bit(SH_INDEXED);
-    case OPERAND_ADDR: return bit(SH_ADDR);
-    case OPERAND_IMM: return bit(SH_IMM);
-    default: return 0;
+        if (op.reg->cls != PAIR) return K_NONE;
+        return op.reg->code == CODE_HL   ? K_IND_HL
+               : op.reg->code == CODE_BC ? K_IND_BC
+               : op.reg->code == CODE_DE ? K_IND_DE
+                                         : K_NONE;
+    case OPERAND_INDEX: return K_INDEXED;
+    case OPERAND_ADDR: return K_ADDR;
+    case OPERAND_IMM: return K_IMM;
+    default: return K_NONE;
     }
 }
 
@@ -184,33 +225,49 @@ constexpr LoadRow kLoads[] = {
 uint8_t prefixOf(const RegisterEntry* r) { return uint8_t(r->code >> 8); }
 uint8_t lowCode(const RegisterEntry* r) { return uint8_t(r->code & 0xFF); }
 
-// For each shape, the first row whose destination shape is that one or a
-// later one (the table's size for none).
-constexpr auto kFirstRowFrom = [] {
-    std::array<uint8_t, SH_MB + 1> first{};
-    for (size_t shape = 0; shape < first.size(); ++shape) {
-        size_t i = 0;
-        while (i < std::size(kLoads) && kLoads[i].dest < shape) ++i;
-        first[shape] = uint8_t(i);
-    }
-    return first;
-}();
 static_assert(std::size(kLoads) < 256);
 
-const LoadRow* rowFor(const Operand& d, const Operand& s, uint16_t ops) {
-    Shapes dest = shapesOf(d), src = shapesOf(s);
-    if (!dest) return nullptr;
-    // A row before the first of a shape no lower than the destination's
-    // lowest cannot match: the search starts there, past the 8-bit rows for
-    // a register pair.
-    size_t start = kFirstRowFrom[size_t(std::countr_zero(dest))];
-    for (const LoadRow& row : std::span(kLoads).subspan(start)) {
-        if ((row.need != ANY && !(ops & row.need)) || !(dest & bit(row.dest)) || !(src & bit(row.src))) continue;
-        // h,h' names two halves of one index register.
-        if (row.dest == SH_HALF && row.src == SH_HALF && prefixOf(s.reg) != prefixOf(d.reg)) continue;
-        return &row;
+// The first row from `from` on whose shapes and needs the operands meet
+// (the table's size for none).
+constexpr size_t firstRow(Shapes dest, Shapes src, uint16_t ops, size_t from) {
+    for (size_t i = from; i < std::size(kLoads); ++i) {
+        const LoadRow& row = kLoads[i];
+        if ((row.need == ANY || (ops & row.need)) && (dest & bit(row.dest)) && (src & bit(row.src))) return i;
     }
-    return nullptr;
+    return std::size(kLoads);
+}
+
+// The first row of each pair of operand keys whose shapes the operands
+// meet, so that an LD looks its row up instead of searching the table; a row
+// whose needs the mnemonic row does not meet sends the search on.
+constexpr auto kFirstRow = [] {
+    std::array<std::array<uint8_t, K_COUNT>, K_COUNT> rows{};
+    for (size_t d = 0; d < K_COUNT; ++d)
+        for (size_t s = 0; s < K_COUNT; ++s) rows[d][s] = uint8_t(firstRow(kShapesOf[d], kShapesOf[s], 0xFFFF, 0));
+    return rows;
+}();
+
+// h,h' names two halves of one index register.
+bool halvesApart(const LoadRow& row, const Operand& d, const Operand& s) {
+    return row.dest == SH_HALF && row.src == SH_HALF && prefixOf(s.reg) != prefixOf(d.reg);
+}
+
+// The search on after row `i`, which the operands do not meet.
+[[gnu::noinline]] const LoadRow* laterRow(const Operand& d, const Operand& s, Key dest, Key src, uint16_t ops,
+                                          size_t i) {
+    do {
+        i = firstRow(kShapesOf[dest], kShapesOf[src], ops, i + 1);
+    } while (i < std::size(kLoads) && halvesApart(kLoads[i], d, s));
+    return i < std::size(kLoads) ? &kLoads[i] : nullptr;
+}
+
+const LoadRow* rowFor(const Operand& d, const Operand& s, uint16_t ops) {
+    Key dest = keyOf(d), src = keyOf(s);
+    size_t i = kFirstRow[dest][src];
+    if (i == std::size(kLoads)) return nullptr;
+    const LoadRow* row = &kLoads[i];
+    bool met = (row->need == ANY || (ops & row->need)) && !halvesApart(*row, d, s);
+    return met ? row : laterRow(d, s, dest, src, ops, i);
 }
 
 uint8_t opcodeOf(const LoadRow& row, const Operand& d, const Operand& s) {

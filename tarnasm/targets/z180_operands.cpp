@@ -103,20 +103,17 @@ void read_displacement(BackendContext& ctx, Operand& op) {
     if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
 }
 
-Operand read_operand(BackendContext& ctx, const OperandClasses& classes) {
-    Operand op;
+void read_other_operand(BackendContext& ctx, const OperandClasses& classes, Operand& op) {
     switch (ctx.token.code) {
     case TOK_EOL:
     case TOK_END:
-    case TOK_COMMA: return op;
+    case TOK_COMMA: return;
     case TOK_CONDITION:
         op.kind = OPERAND_COND;
         op.cond = static_cast<const ConditionEntry*>(ctx.token.ptr);
         next_token(ctx.core);
-        return op;
-    case TOK_LPAREN:
-        readParenthesized(ctx, classes, op);
-        return op;
+        return;
+    case TOK_LPAREN: readParenthesized(ctx, classes, op); return;
     default: break;
     }
     const RegisterEntry* reg = nullptr;
@@ -124,17 +121,16 @@ Operand read_operand(BackendContext& ctx, const OperandClasses& classes) {
     case REGISTER:
         op.kind = OPERAND_REG;
         op.reg = reg;
-        return op;
+        return;
     case REGISTER_NOT_YET:
         op.kind = OPERAND_IMM;
         op.value = absoluteZero();
         op.bad = true;
-        return op;
+        return;
     case NO_REGISTER: break;
     }
     op.kind = OPERAND_IMM;
     if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
-    return op;
 }
 
 int comma_after(BackendContext& ctx, const Operand& first) {
@@ -142,13 +138,7 @@ int comma_after(BackendContext& ctx, const Operand& first) {
     return r && first.bad ? -1 : r;
 }
 
-Operand read_first_operand(BackendContext& ctx, bool conditionsFirst, const OperandClasses& classes) {
-    if (conditionsFirst) next_token_conditions_first(ctx.core);
-    else next_token(ctx.core);
-    return read_operand(ctx, classes);
-}
-
-int byte_field(BackendContext& ctx, const AsmExprValue& v, int offset, ByteReader reader, uint32_t& out) {
+int any_byte_field(BackendContext& ctx, const AsmExprValue& v, int offset, ByteReader reader, uint32_t& out) {
     out = 0;
     switch (v.cls) {
     case CLASS_ABSOLUTE:
@@ -190,7 +180,7 @@ int byte_field(BackendContext& ctx, const AsmExprValue& v, int offset, ByteReade
     }
 }
 
-int word_field(BackendContext& ctx, const AsmExprValue& v, int offset, int bytes, uint32_t& out) {
+int any_word_field(BackendContext& ctx, const AsmExprValue& v, int offset, int bytes, uint32_t& out) {
     out = 0;
     const int bits = bytes * 8;
     const int64_t low = -(int64_t(1) << (bits - 1));

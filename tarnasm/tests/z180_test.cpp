@@ -97,6 +97,8 @@ TEST(Z180, BadOperandsAreReportedAndKeepTheirSize) {
         {" LD A B\n", "Z180", "00", {"E0099"}},
         {" LD A,B'\n", "Z180", "00", {"E0058"}},
         {" LD (HL),BC\n LD BC,(HL)\n", "Z180", "00 00", {"E0058", "E0058"}},
+        // Two halves of one index register load each other; of two, not.
+        {" LD IXH,IYL\n LD IYL,IXH\n LD IXH,IXL\n", "eZ80", "00 00 DD 65", {"E0058", "E0058"}},
         {" LD A,256\n LD A,-129\n LD A,\"AB\"\n", "Z180", "3E 00 3E 00 3E 00", {"E0073", "E0073", "E0058"}},
         {" LD HL,65536\n LD HL,-32769\n", "Z180", "21 00 00 21 00 00", {"E0073", "E0073"}},
         {" LD A,undefined\n", "Z180", "3E 00", {"E0012"}},
