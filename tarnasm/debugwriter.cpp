@@ -90,6 +90,9 @@ void debug_order_entries(Assembler& a) {
     for (const ObjectSymbol& e : order) {
         if (DebugRecord* d = carried(e)) placed.insert(d);
     }
+    // Without records the order stays as it is: a copy of it would cost a
+    // source of many public labels more than all the rest of this.
+    if (placed.empty() && a.debug.global_tags.empty() && a.debug.top_level.empty()) return;
     std::vector<ObjectSymbol> out;
     out.push_back(order[0]);  // ".file"
     for (DebugRecord* t : a.debug.global_tags) addTag(out, t);

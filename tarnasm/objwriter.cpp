@@ -2,6 +2,7 @@
 // so that line numbers and call pairs can name symbol-table indices), the
 // file offsets, and the records in the order of the format.
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -15,6 +16,7 @@
 #include "tarnasm/sections.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/intern.h"
 #include "tarnrt/tcoff.h"
 
 namespace tarnasm {
@@ -57,18 +59,22 @@ void addSymbol(Assembler& a, AsmSymbol* s, uint8_t storage) {
     a.object.order.push_back(e);
 }
 
-// Appends a name to the string table; its offset.
-uint32_t addString(Assembler& a, const char* name) {
+// Appends a name and its zero byte to the string table; its offset.
+uint32_t addString(Assembler& a, std::string_view name) {
     std::vector<uint8_t>& t = a.object.prepared.strings;
     uint32_t offset = uint32_t(t.size());
-    t.insert(t.end(), name, name + std::strlen(name) + 1);
+    t.insert(t.end(), name.begin(), name.end());
+    t.push_back(0);
     return offset;
 }
 
-void putName(Assembler& a, uint8_t* field, const char* name) {
-    if (std::strlen(name) <= 8) tcoff_set_inline_name(field, name);
+void putName(Assembler& a, uint8_t* field, std::string_view name) {
+    if (name.size() <= 8) tcoff_set_inline_name(field, name);
     else tcoff_set_long_name(field, addString(a, name));
 }
+
+// A symbol's name is interned: its length is known without a walk.
+std::string_view symbolName(const AsmSymbol* s) { return {s->name, interned_length(s->name)}; }
 
 void append(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) { out.insert(out.end(), bytes, bytes + count); }
 
@@ -216,10 +222,10 @@ void asm_prepare_coff(Assembler& a) {
             tcoff_set_inline_name(sym.name, ".file");
             std::string name = a.object.file_name.empty() ? a.streams.stack[0].display_name : a.object.file_name;
             if (name.size() <= kTcoffFileAuxNameMax) std::memcpy(aux, name.data(), name.size());
-            else tcoff_put_u32(aux + 4, addString(a, name.c_str()));
+            else tcoff_put_u32(aux + 4, addString(a, name));
         } else if (e.section) {
             AsmSection* s = e.section;
-            putName(a, sym.name, s->symbol->name);
+            putName(a, sym.name, symbolName(s->symbol));
             std::memcpy(&sectionNames[8 * (s->number - 1)], sym.name, 8);
             TcoffSectionAux a;
             a.size = s->size;
@@ -239,7 +245,7 @@ void asm_prepare_coff(Assembler& a) {
             pairIndex += pieces;
             tcoff_write_section_aux(a, aux);
         } else {
-            putName(a, sym.name, e.symbol->name);
+            putName(a, sym.name, symbolName(e.symbol));
             sym.type = e.symbol->debug_type;
             if (const DebugRecord* d = symbol_extras(e.symbol).debug) debug_symbol_aux(d, aux);
         }

@@ -567,6 +567,13 @@ void statement_sizes_begin(Assembler& a) {
     z.expected_units = z.expected_reserved = 0;
     if (a.pass != 2) return;
     uint64_t first = 0, reserved = 0;
+    // Most statements' figures are one byte: fewer than 64 units, nothing
+    // reserved.
+    if (z.at < z.log.size() && (z.log[z.at] & 0x81) == 0) {
+        z.expected_units = uint32_t(z.log[z.at++] >> 1);
+        z.known = true;
+        return;
+    }
     if (!takeNumber(z.log, z.at, first)) return;
     if ((first & 1) && !takeNumber(z.log, z.at, reserved)) return;
     z.expected_units = uint32_t(first >> 1);
@@ -578,6 +585,10 @@ void statement_sizes_end(Assembler& a) {
     StatementSizes& z = a.sections.sizes;
     uint32_t units = a.sections.statement_units;
     if (a.pass != 2) {
+        if (units < 0x40 && !z.reserved) {
+            z.log.push_back(uint8_t(units << 1));  // the figures of most statements
+            return;
+        }
         putNumber(z.log, uint64_t(units) << 1 | (z.reserved ? 1 : 0));
         if (z.reserved) putNumber(z.log, z.reserved);
         return;

@@ -2,6 +2,8 @@
 #include "tarnasm/symbols.h"
 
 #include <cstdio>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -73,10 +75,12 @@ SymbolTable* tableFor(Assembler& a, uint32_t nameSpace) {
     }
 }
 
+// Every field of a symbol has its initialiser, so the record is built in
+// place without the pool's zero fill first (a source of many labels makes
+// a symbol every few lines).
 AsmSymbol* newSymbol(const char* name) {
-    auto* s = pool_new<AsmSymbol>(POOL_RUN);
-    s->name = name;
-    return s;
+    static_assert(std::is_trivially_destructible_v<AsmSymbol>, "pool objects are never destroyed");
+    return new (pool_alloc(sizeof(AsmSymbol), POOL_RUN)) AsmSymbol{.name = name};
 }
 
 // "$$", "$F" and "$B" become numbered names; other names stay.
