@@ -204,11 +204,14 @@ void asm_prepare_coff(Assembler& a) {
     AsmSection* pad = padSymbol ? padSymbol->section : nullptr;
     uint32_t pairIndex = 0;
     std::vector<uint8_t> sectionNames(8 * count, 0);
+    // The table is sized once and each entry written in place: an append
+    // per entry was a good part of this for a source of many public labels.
+    static_assert(kTcoffAuxSize == kTcoffSymbolSize);
     size_t entries = 0;
-    for (const ObjectSymbol& e : a.object.order) entries += 1 + e.aux_count;
-    a.object.prepared.symbols.reserve(entries * kTcoffSymbolSize);
+    for (const ObjectSymbol& e : a.object.order) entries += e.aux_count ? 2 : 1;
+    a.object.prepared.symbols.assign(entries * kTcoffSymbolSize, 0);
+    uint8_t* out = a.object.prepared.symbols.data();
     for (const ObjectSymbol& e : a.object.order) {
-        uint8_t rec[kTcoffSymbolSize] = {};
         uint8_t aux[kTcoffAuxSize] = {};
         TcoffSymbol sym;
         sym.value = e.value;
@@ -249,9 +252,12 @@ void asm_prepare_coff(Assembler& a) {
             sym.type = e.symbol->debug_type;
             if (const DebugRecord* d = symbol_extras(e.symbol).debug) debug_symbol_aux(d, aux);
         }
-        tcoff_write_symbol(sym, rec);
-        append(a.object.prepared.symbols, rec, sizeof rec);
-        if (e.aux_count) append(a.object.prepared.symbols, aux, sizeof aux);
+        tcoff_write_symbol(sym, out);
+        out += kTcoffSymbolSize;
+        if (e.aux_count) {
+            std::memcpy(out, aux, sizeof aux);
+            out += sizeof aux;
+        }
     }
     a.object.header.symbolCount = uint32_t(a.object.prepared.symbols.size() / kTcoffSymbolSize);
     tcoff_put_u32(a.object.prepared.strings.data(), uint32_t(a.object.prepared.strings.size()));
