@@ -606,7 +606,13 @@ void statement_sizes_end(Assembler& a) {
     shiftLocation(a, z.reserved_in ? z.reserved_in : s, reserve, true);
 }
 
+// Only the listing of pass 2 shows a capture's units, so only it runs one;
+// the capture is otherwise never running and stays as reset.
 void listing_capture_begin(Assembler& a) {
+    if (a.pass != 2 || !opt(a, OPT_LISTING)) {
+        if (a.sections.current) a.sections.current->flags |= SECFLAG_USED;
+        return;
+    }
     a.sections.capture = UnitCapture{};
     if (!a.sections.current) return;
     a.sections.capture.running = true;
@@ -616,6 +622,7 @@ void listing_capture_begin(Assembler& a) {
 }
 
 void listing_capture_end(Assembler& a) {
+    if (!a.sections.capture.running) return;
     UnitCapture c = a.sections.capture;
     a.sections.capture = UnitCapture{};
     if (!c.running || a.pass != 2 || !opt(a, OPT_LISTING) || c.units == 0) return;
