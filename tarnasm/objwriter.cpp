@@ -51,12 +51,11 @@ void placeSymbol(const AsmSymbol* s, ObjectSymbol& e) {
 void addSymbol(Assembler& a, AsmSymbol* s, uint8_t storage) {
     // Only integer values have a place in the symbol table.
     if (!object_symbol_type(s->type)) asm_internal_error(a, "tarnasmomf", __LINE__);
-    ObjectSymbol e{};
+    ObjectSymbol& e = a.object.order.emplace_back();
     e.symbol = s;
     e.storage = storage;
     e.aux_count = s->debug_flag ? 1 : 0;
     placeSymbol(s, e);
-    a.object.order.push_back(e);
 }
 
 // Appends a name and its zero byte to the string table; its offset.
