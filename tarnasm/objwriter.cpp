@@ -134,14 +134,14 @@ void object_pass_begin(Assembler& a, int pass) {
         bool inLabelList = (s->flags & SYM_LABEL) && s->section;
         if (isExternal(s) || (isPublic(s) && !inLabelList)) addSymbol(a, s, TCOFF_C_EXT);
     }
-    debug_order_entries(a);
+    const bool debugEntries = debug_order_entries(a);
     int32_t index = 0;
     for (ObjectSymbol& e : a.object.order) {
         e.index = index;
         if (e.symbol) e.symbol->object_index = index;
         index += 1 + e.aux_count;
     }
-    debug_index_entries(a);
+    if (debugEntries) debug_index_entries(a);
 }
 
 const std::vector<ObjectSymbol>& object_symbols(Assembler& a) { return a.object.order; }
