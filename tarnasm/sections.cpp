@@ -625,7 +625,7 @@ void listing_capture_end(Assembler& a) {
     if (!a.sections.capture.running) return;
     UnitCapture c = a.sections.capture;
     a.sections.capture = UnitCapture{};
-    if (!c.running || a.pass != 2 || !opt(a, OPT_LISTING) || c.units == 0) return;
+    if (a.pass != 2 || !opt(a, OPT_LISTING) || c.units == 0) return;
     AsmSection* s = c.section;
     int64_t index = int64_t(c.location) - int64_t(s->buffer_origin);
     if (!s->data || index < 0 || index + c.units > s->size) return;

@@ -172,9 +172,9 @@ template <class Same>
     return found ? found : store(t, text, length, h, i);
 }
 
-// intern_name_len before the run's table is made (or its memory is the
-// thread's): kept out of the lookup, whose every other way out is then a
-// jump, so that it saves no registers.
+// intern_name_len before the run's table is made (or before the thread has
+// a run memory): kept out of the lookup, which then reads the table through
+// the thread's pointer without a call.
 [[gnu::noinline]] const char* internFirst(const char* text, size_t length) {
     if (!run_memory().names.slots) intern_init();
     return intern_name_len(text, length);
