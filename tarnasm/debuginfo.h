@@ -101,7 +101,9 @@ struct StructureState {
 // function's group after its symbol) and then their indices; when the
 // object is written, the fields of each entry.
 struct ObjectSymbol;
-void debug_order_entries(Assembler& a);
+// debug_order_entries is false when the order holds no debugging record
+// (it stays as it was, and there is nothing to index).
+bool debug_order_entries(Assembler& a);
 void debug_index_entries(Assembler& a);
 // The entry of a debugging record, ".bf", ".ef", ".bb" or ".eb": its fields
 // and its auxiliary entry; returns its name.

@@ -83,13 +83,16 @@ void recordValue(const DebugRecord* d, TcoffSymbol& sym) {
 
 }  // namespace
 
-void debug_order_entries(Assembler& a) {
+bool debug_order_entries(Assembler& a) {
     std::vector<ObjectSymbol>& order = a.object.order;
-    if (order.empty()) return;
+    if (order.empty()) return false;
     std::unordered_set<const DebugRecord*> placed;
     for (const ObjectSymbol& e : order) {
         if (DebugRecord* d = carried(e)) placed.insert(d);
     }
+    // Without records the order stays as it is: a copy of it would cost a
+    // source of many public labels more than all the rest of this.
+    if (placed.empty() && a.debug.global_tags.empty() && a.debug.top_level.empty()) return false;
     std::vector<ObjectSymbol> out;
     out.push_back(order[0]);  // ".file"
     for (DebugRecord* t : a.debug.global_tags) addTag(out, t);
@@ -105,6 +108,7 @@ void debug_order_entries(Assembler& a) {
         if (d && isFunction(d) && grouped.insert(d).second) addFunction(out, d);
     }
     order = std::move(out);
+    return true;
 }
 
 void debug_index_entries(Assembler& a) {

@@ -2,6 +2,7 @@
 // so that line numbers and call pairs can name symbol-table indices), the
 // file offsets, and the records in the order of the format.
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -15,6 +16,7 @@
 #include "tarnasm/sections.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/intern.h"
 #include "tarnrt/tcoff.h"
 
 namespace tarnasm {
@@ -49,26 +51,29 @@ void placeSymbol(const AsmSymbol* s, ObjectSymbol& e) {
 void addSymbol(Assembler& a, AsmSymbol* s, uint8_t storage) {
     // Only integer values have a place in the symbol table.
     if (!object_symbol_type(s->type)) asm_internal_error(a, "tarnasmomf", __LINE__);
-    ObjectSymbol e{};
+    ObjectSymbol& e = a.object.order.emplace_back();
     e.symbol = s;
     e.storage = storage;
     e.aux_count = s->debug_flag ? 1 : 0;
     placeSymbol(s, e);
-    a.object.order.push_back(e);
 }
 
-// Appends a name to the string table; its offset.
-uint32_t addString(Assembler& a, const char* name) {
+// Appends a name and its zero byte to the string table; its offset.
+uint32_t addString(Assembler& a, std::string_view name) {
     std::vector<uint8_t>& t = a.object.prepared.strings;
     uint32_t offset = uint32_t(t.size());
-    t.insert(t.end(), name, name + std::strlen(name) + 1);
+    t.insert(t.end(), name.begin(), name.end());
+    t.push_back(0);
     return offset;
 }
 
-void putName(Assembler& a, uint8_t* field, const char* name) {
-    if (std::strlen(name) <= 8) tcoff_set_inline_name(field, name);
+void putName(Assembler& a, uint8_t* field, std::string_view name) {
+    if (name.size() <= 8) tcoff_set_inline_name(field, name);
     else tcoff_set_long_name(field, addString(a, name));
 }
+
+// A symbol's name is interned: its length is known without a walk.
+std::string_view symbolName(const AsmSymbol* s) { return {s->name, interned_length(s->name)}; }
 
 void append(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) { out.insert(out.end(), bytes, bytes + count); }
 
@@ -129,14 +134,14 @@ void object_pass_begin(Assembler& a, int pass) {
         bool inLabelList = (s->flags & SYM_LABEL) && s->section;
         if (isExternal(s) || (isPublic(s) && !inLabelList)) addSymbol(a, s, TCOFF_C_EXT);
     }
-    debug_order_entries(a);
+    const bool debugEntries = debug_order_entries(a);
     int32_t index = 0;
     for (ObjectSymbol& e : a.object.order) {
         e.index = index;
         if (e.symbol) e.symbol->object_index = index;
         index += 1 + e.aux_count;
     }
-    debug_index_entries(a);
+    if (debugEntries) debug_index_entries(a);
 }
 
 const std::vector<ObjectSymbol>& object_symbols(Assembler& a) { return a.object.order; }
@@ -198,11 +203,14 @@ void asm_prepare_coff(Assembler& a) {
     AsmSection* pad = padSymbol ? padSymbol->section : nullptr;
     uint32_t pairIndex = 0;
     std::vector<uint8_t> sectionNames(8 * count, 0);
+    // The table is sized once and each entry written in place: an append
+    // per entry was a good part of this for a source of many public labels.
+    static_assert(kTcoffAuxSize == kTcoffSymbolSize);
     size_t entries = 0;
-    for (const ObjectSymbol& e : a.object.order) entries += 1 + e.aux_count;
-    a.object.prepared.symbols.reserve(entries * kTcoffSymbolSize);
+    for (const ObjectSymbol& e : a.object.order) entries += e.aux_count ? 2 : 1;
+    a.object.prepared.symbols.assign(entries * kTcoffSymbolSize, 0);
+    uint8_t* out = a.object.prepared.symbols.data();
     for (const ObjectSymbol& e : a.object.order) {
-        uint8_t rec[kTcoffSymbolSize] = {};
         uint8_t aux[kTcoffAuxSize] = {};
         TcoffSymbol sym;
         sym.value = e.value;
@@ -216,10 +224,10 @@ void asm_prepare_coff(Assembler& a) {
             tcoff_set_inline_name(sym.name, ".file");
             std::string name = a.object.file_name.empty() ? a.streams.stack[0].display_name : a.object.file_name;
             if (name.size() <= kTcoffFileAuxNameMax) std::memcpy(aux, name.data(), name.size());
-            else tcoff_put_u32(aux + 4, addString(a, name.c_str()));
+            else tcoff_put_u32(aux + 4, addString(a, name));
         } else if (e.section) {
             AsmSection* s = e.section;
-            putName(a, sym.name, s->symbol->name);
+            putName(a, sym.name, symbolName(s->symbol));
             std::memcpy(&sectionNames[8 * (s->number - 1)], sym.name, 8);
             TcoffSectionAux a;
             a.size = s->size;
@@ -239,13 +247,16 @@ void asm_prepare_coff(Assembler& a) {
             pairIndex += pieces;
             tcoff_write_section_aux(a, aux);
         } else {
-            putName(a, sym.name, e.symbol->name);
+            putName(a, sym.name, symbolName(e.symbol));
             sym.type = e.symbol->debug_type;
             if (const DebugRecord* d = symbol_extras(e.symbol).debug) debug_symbol_aux(d, aux);
         }
-        tcoff_write_symbol(sym, rec);
-        append(a.object.prepared.symbols, rec, sizeof rec);
-        if (e.aux_count) append(a.object.prepared.symbols, aux, sizeof aux);
+        tcoff_write_symbol(sym, out);
+        out += kTcoffSymbolSize;
+        if (e.aux_count) {
+            std::memcpy(out, aux, sizeof aux);
+            out += sizeof aux;
+        }
     }
     a.object.header.symbolCount = uint32_t(a.object.prepared.symbols.size() / kTcoffSymbolSize);
     tcoff_put_u32(a.object.prepared.strings.data(), uint32_t(a.object.prepared.strings.size()));

@@ -587,6 +587,13 @@ void statement_sizes_begin(Assembler& a) {
     z.expected_units = z.expected_reserved = 0;
     if (a.pass != 2) return;
     uint64_t first = 0, reserved = 0;
+    // Most statements' figures are one byte: fewer than 64 units, nothing
+    // reserved.
+    if (z.at < z.log.size() && (z.log[z.at] & 0x81) == 0) {
+        z.expected_units = uint32_t(z.log[z.at++] >> 1);
+        z.known = true;
+        return;
+    }
     if (!takeNumber(z.log, z.at, first)) return;
     if ((first & 1) && !takeNumber(z.log, z.at, reserved)) return;
     z.expected_units = uint32_t(first >> 1);
@@ -598,6 +605,10 @@ void statement_sizes_end(Assembler& a) {
     StatementSizes& z = a.sections.sizes;
     uint32_t units = a.sections.statement_units;
     if (a.pass != 2) {
+        if (units < 0x40 && !z.reserved) {
+            z.log.push_back(uint8_t(units << 1));  // the figures of most statements
+            return;
+        }
         putNumber(z.log, uint64_t(units) << 1 | (z.reserved ? 1 : 0));
         if (z.reserved) putNumber(z.log, z.reserved);
         return;
@@ -615,7 +626,13 @@ void statement_sizes_end(Assembler& a) {
     shiftLocation(a, z.reserved_in ? z.reserved_in : s, reserve, true);
 }
 
+// Only the listing of pass 2 shows a capture's units, so only it runs one;
+// the capture is otherwise never running and stays as reset.
 void listing_capture_begin(Assembler& a) {
+    if (a.pass != 2 || !opt(a, OPT_LISTING)) {
+        if (a.sections.current) a.sections.current->flags |= SECFLAG_USED;
+        return;
+    }
     a.sections.capture = UnitCapture{};
     if (!a.sections.current) return;
     a.sections.capture.running = true;
@@ -625,9 +642,10 @@ void listing_capture_begin(Assembler& a) {
 }
 
 void listing_capture_end(Assembler& a) {
+    if (!a.sections.capture.running) return;
     UnitCapture c = a.sections.capture;
     a.sections.capture = UnitCapture{};
-    if (!c.running || a.pass != 2 || !opt(a, OPT_LISTING) || c.units == 0) return;
+    if (a.pass != 2 || !opt(a, OPT_LISTING) || c.units == 0) return;
     AsmSection* s = c.section;
     int64_t index = int64_t(c.location) - int64_t(s->buffer_origin);
     if (!s->data || index < 0 || index + c.units > s->size) return;

@@ -167,7 +167,14 @@ bool fetchLine(Assembler& a) {
         }
         AsmStream& s = a.streams.stack[a.streams.include_depth];
         a.streams.current = &s;
-        int n = s.file ? read_source_line(a, s, a.streams.line, a.streams.line_too_long) : -1;
+        int n = -1;
+        if (s.file) {
+            // Through a local: a store to the flag itself would make every
+            // field read after it be read again.
+            bool tooLong = false;
+            n = read_source_line(a, s, a.streams.line, tooLong);
+            a.streams.line_too_long = tooLong;
+        }
         if (n >= 0) {
             a.streams.line_length = n;
             ++s.line;

@@ -2,6 +2,8 @@
 #include "tarnasm/symbols.h"
 
 #include <cstdio>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -73,10 +75,12 @@ SymbolTable* tableFor(Assembler& a, uint32_t nameSpace) {
     }
 }
 
+// Every field of a symbol has its initialiser, so the record is built in
+// place without the pool's zero fill first (a source of many labels makes
+// a symbol every few lines).
 AsmSymbol* newSymbol(const char* name) {
-    auto* s = pool_new<AsmSymbol>(POOL_RUN);
-    s->name = name;
-    return s;
+    static_assert(std::is_trivially_destructible_v<AsmSymbol>, "pool objects are never destroyed");
+    return new (pool_alloc(sizeof(AsmSymbol), POOL_RUN)) AsmSymbol{.name = name};
 }
 
 // "$$", "$F" and "$B" become numbered names; other names stay.
@@ -120,8 +124,6 @@ AsmSymbol* tableLookupOrCreate(SymbolTable* t, const char* name) {
     else t->map.insert(name, s);
     return s;
 }
-
-uint32_t currentLocation(Assembler& a) { return a.sections.current ? a.sections.current->location : 0; }
 
 }  // namespace
 
@@ -244,7 +246,10 @@ AsmSymbol* define_label(Assembler& a, uint32_t nameSpace, const char* name) {
     } else {
         s = asm_symbol_lookup_or_create(a, nameSpace, name);
     }
-    uint32_t location = currentLocation(a);
+    // Read once: the stores into the symbol below could otherwise be the
+    // section pointer's for all the compiler knows.
+    AsmSection* const section = a.sections.current;
+    uint32_t location = section ? section->location : 0;
     if (a.pass == 2) {
         if (s->flags & SYM_DEFINED2) {
             asm_report_error(a, ERR_LABEL_DEFINED, s->name);
@@ -261,18 +266,18 @@ AsmSymbol* define_label(Assembler& a, uint32_t nameSpace, const char* name) {
         s->kind = SYMKIND_PUBLIC;
         s->storage = STORAGE_EXTERNAL;
     }
-    bool absolute = !a.sections.current || a.sections.current->kind == SECTION_ABSOLUTE;
+    bool absolute = !section || section->kind == SECTION_ABSOLUTE;
     s->cls = absolute ? CLASS_ABSOLUTE : CLASS_RELOCATABLE;
     s->type = TYPE_INT;
-    s->section = a.sections.current;
-    s->piece = a.sections.current ? a.sections.current->piece : nullptr;
+    s->section = section;
+    s->piece = section ? section->piece : nullptr;
     s->value.raw = 0;
     s->value.u = location;
     if (symbol_extras(s).debug) s->debug_flag = 1;
     if (opt(a, OPT_XREF)) xref_add(a, s, XREF_DEFINITION);
-    if (a.sections.current) {
-        a.sections.current->flags |= SECFLAG_USED;
-        section_link_label(a.sections.current, s);
+    if (section) {
+        section->flags |= SECFLAG_USED;
+        section_link_label(section, s);
     }
     return s;
 }

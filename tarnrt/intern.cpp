@@ -172,11 +172,20 @@ template <class Same>
     return found ? found : store(t, text, length, h, i);
 }
 
+// intern_name_len before the run's table is made (or before the thread has
+// a run memory): kept out of the lookup, which then reads the table through
+// the thread's pointer without a call.
+[[gnu::noinline]] const char* internFirst(const char* text, size_t length) {
+    if (!run_memory().names.slots) intern_init();
+    return intern_name_len(text, length);
+}
+
 }  // namespace
 
 const char* intern_name_len(const char* text, size_t length) {
-    detail::InternTable& t = run_memory().names;
-    if (!t.slots) intern_init();
+    RunMemory* m = detail::t_memory;
+    if (__builtin_expect(!m || !m->names.slots, 0)) return internFirst(text, length);
+    detail::InternTable& t = m->names;
     if (length > kShortName) return internLong(t, text, length);
     const uint64_t word = shortWord(reinterpret_cast<const unsigned char*>(text), length);
     const uint32_t h = shortHash(word, length);
