@@ -283,6 +283,17 @@ void subtractSubtraction(AsmExprValue& l, const AsmExprValue& r) {
     l.reloc_op = 1;
 }
 
+// What `l`, of class `result` already, keeps or takes from `r` as its left
+// operand: the symbols, section and forward reference. Without takeClass's
+// report, the plain integers' path needs no frame for a call.
+[[gnu::always_inline]] inline void keepClass(AsmExprValue& l, const AsmExprValue& r, uint8_t result) {
+    if (!l.section) l.section = r.section;
+    if (!l.symbol) l.symbol = r.symbol;
+    if (result == CLASS_ABSOLUTE) l.section = nullptr;
+    if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
+    l.forward = l.forward || r.forward;
+}
+
 // `l` becomes of class `result` as the left operand of `r`: the symbols,
 // section and forward reference it keeps or takes from `r`.
 [[gnu::always_inline]] inline void takeClass(Assembler& a, AsmExprValue& l, const AsmExprValue& r, uint8_t result) {
@@ -291,11 +302,7 @@ void subtractSubtraction(AsmExprValue& l, const AsmExprValue& r) {
         l.reloc_op = 1;
     }
     l.cls = result;
-    if (!l.section) l.section = r.section;
-    if (!l.symbol) l.symbol = r.symbol;
-    if (result == CLASS_ABSOLUTE) l.section = nullptr;
-    if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
-    l.forward = l.forward || r.forward;
+    keepClass(l, r, result);
     if (result == CLASS_ILLEGAL) asm_report_operand_error(a, ERR_RELOC_OPERATION);
 }
 
@@ -396,7 +403,7 @@ int expr_binary(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& 
     // What the value and class rules make of them, without the walk through
     // every type and class.
     if (int e = integerRule(op, l, r)) return e;
-    takeClass(a, l, r, l.cls);
+    keepClass(l, r, l.cls);
     return 0;
 }
 
