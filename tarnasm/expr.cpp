@@ -378,7 +378,7 @@ struct ValueSink {
         out.value.u = value;
     }
     void location(Item& out) { out = locationValue(a); }
-    void symbol(AsmSymbol* s, Item& out) { out = expr_value_of_symbol(a, s); }
+    void symbol(AsmSymbol* s, Item& out) { expr_set_symbol_value(a, s, out); }
     void member(uint32_t offset, Item& out) { out.value.u += offset; }
     void parens(Item&) {}
     int unary(uint32_t op, int, Item& operand) { return expr_unary(op, operand); }

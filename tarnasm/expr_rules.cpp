@@ -407,17 +407,4 @@ int expr_binary(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& 
     return 0;
 }
 
-AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s) {
-    AsmExprValue v;
-    v.cls = s->cls;
-    v.type = s->type;
-    v.value = s->value;
-    if (s->cls != CLASS_ABSOLUTE) {
-        v.section = s->section;
-        v.symbol = const_cast<AsmSymbol*>(s);
-    }
-    v.forward = !symbol_defined_this_pass(a, s) || (s->flags & SYM_FORWARD_VALUE);
-    return v;
-}
-
 }  // namespace tarnasm
