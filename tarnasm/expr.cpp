@@ -554,10 +554,22 @@ private:
             next_token(a);
             Item right{};
             if (!(Sink::kEndAfterPlus && op == OP_ADD && a.token.code == TOK_EOL)) {
-                if (int e = binary(level + 1, right)) return e;
+                // binary(level + 1, right), with no call for the operators
+                // after the operand unless one follows that binds tighter
+                // (most operands end at a comma, the line's end or an
+                // operator of this level or below).
+                if (int e = unary(right)) return e;
+                if (bindsTighter(a.token.code, level)) {
+                    if (int e = operators(level + 1, right)) return e;
+                }
             }
             if (int e = sink.binary(op, code, out, right)) return e;
         }
+    }
+
+    static bool bindsTighter(int code, int level) {
+        int next = 0;
+        return binaryOperator(code, next) && next > level;
     }
 
     // The operator of a token and its level, or 0.
