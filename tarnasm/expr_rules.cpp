@@ -287,11 +287,11 @@ void subtractSubtraction(AsmExprValue& l, const AsmExprValue& r) {
 // operand: the symbols, section and forward reference. Without takeClass's
 // report, the plain integers' path needs no frame for a call.
 [[gnu::always_inline]] inline void keepClass(AsmExprValue& l, const AsmExprValue& r, uint8_t result) {
-    if (!l.section) l.section = r.section;
-    if (!l.symbol) l.symbol = r.symbol;
     if (result == CLASS_ABSOLUTE) l.section = nullptr;
+    else if (!l.section) l.section = r.section;
+    if (!l.symbol) l.symbol = r.symbol;
     if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
-    l.forward = l.forward || r.forward;
+    l.forward = l.forward | r.forward;  // (both 0 or 1: no branch)
 }
 
 // `l` becomes of class `result` as the left operand of `r`: the symbols,
@@ -339,7 +339,11 @@ void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r
 // address plus or minus an absolute one, the bulk of all operands. The
 // class stays the left operand's.
 bool plainIntegers(uint32_t op, const AsmExprValue& l, const AsmExprValue& r) {
-    if (!is_integer_type(l.type) || !is_integer_type(r.type) || r.cls != CLASS_ABSOLUTE) return false;
+    // is_integer_type of both at once, as bits of a mask (a type is one of
+    // the ExprType values, all below 64).
+    constexpr uint64_t kIntegerTypes = uint64_t(1) << TYPE_INT | uint64_t(1) << TYPE_INT6 | uint64_t(1) << TYPE_INT_NOT;
+    static_assert(TYPE_CONDITION < 64, "every type a bit of the mask");
+    if (!((kIntegerTypes >> (l.type & 63)) & (kIntegerTypes >> (r.type & 63)) & 1) || r.cls != CLASS_ABSOLUTE) return false;
     if (l.cls == CLASS_ABSOLUTE) return true;
     return (l.cls == CLASS_RELOCATABLE || l.cls == CLASS_EXTERNAL) && (op == OP_ADD || op == OP_SUB);
 }
