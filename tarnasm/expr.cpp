@@ -396,7 +396,7 @@ struct LeafNode {
     AsmExprValue value;
 };
 
-AsmExprNode* newLeaf(uint32_t op, const AsmExprValue& v, int pool) {
+[[gnu::always_inline]] inline AsmExprNode* newLeaf(uint32_t op, const AsmExprValue& v, int pool) {
     auto* leaf = new (pool_alloc(sizeof(LeafNode), pool)) LeafNode{AsmExprNode{.op = op}, v};
     leaf->node.value = &leaf->value;
     return &leaf->node;
@@ -434,7 +434,7 @@ struct TreeSink {
         return newInner(op, token, left, right, a.expr.tree_pool);
     }
 
-    void constant(const AsmExprValue& v, Item& out) {
+    [[gnu::always_inline]] void constant(const AsmExprValue& v, Item& out) {
         // A constant token is still the current one when its value is
         // given; other constants are read from several tokens (a built-in
         // function, whose answer depends on the pass, a radix number, a
