@@ -21,11 +21,15 @@ inline void symbolValue(Assembler& a, const AsmSymbol* s, AsmExprValue& out) {
     if (a.relax.lazy_reading) out.value.u = relax_label_value(a, s);
 }
 
-// An operand of an operator: a constant, most often, is taken here rather
-// than by a call of its own.
+// An operand of an operator: a constant or a symbol, most often, is taken
+// here rather than by a call of its own.
 inline int operand(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     if (n && n->op == OP_CONSTANT) {
         out = *n->value;
+        return 0;
+    }
+    if (n && n->op == OP_SYMBOL) {
+        symbolValue(a, n->value->symbol, out);
         return 0;
     }
     return evaluate(a, n, out);
