@@ -47,39 +47,31 @@ uint32_t power(uint32_t base, uint32_t exponent) {
     return result;
 }
 
-// The shared integer operator of an expression operator (relations,
-// bitwise, additive and multiplicative operators and shifts).
-IntOp integerOperator(uint32_t op) {
-    switch (op) {
-    case OP_EQ: return INT_EQ;
-    case OP_NE: return INT_NE;
-    case OP_LT: return INT_LT;
-    case OP_GT: return INT_GT;
-    case OP_LE: return INT_LE;
-    case OP_GE: return INT_GE;
-    case OP_OR: return INT_OR;
-    case OP_XOR: return INT_XOR;
-    case OP_AND: return INT_AND;
-    case OP_ADD: return INT_ADD;
-    case OP_SUB: return INT_SUB;
-    case OP_MUL: return INT_MUL;
-    case OP_DIV: return INT_DIV;
-    case OP_MOD: return INT_MOD;
-    case OP_SHL: return INT_SHL;
-    default: return INT_SHR;
+// An operator of the shared integer arithmetic on `l` and `ub`: the
+// relations give a logical value. Inline, with each operator of
+// integerRule's its own constant, so that one dispatch picks the operation.
+[[gnu::always_inline]] inline int sharedRule(IntOp iop, AsmExprValue& l, uint32_t ua, uint32_t ub) {
+    uint32_t u = 0;
+    if (int_apply(iop, ua, ub, u) == INT_DIVISION_BY_ZERO) return ERR_DIV_ZERO;
+    if (int_is_relation(iop)) {
+        setLogical(l, u != 0);
+        return 0;
     }
+    l.value.raw = 0;
+    l.value.i = wrap(u);
+    return 0;
 }
 
 // Integer (or logical) right operand with an integer left operand.
 [[gnu::always_inline]] inline int integerRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     int32_t a = l.value.i, b = r.value.i;
     uint32_t ua = l.value.u, ub = r.value.u;
-    int32_t result;
     switch (op) {
     case OP_POWER:
         if (b < 0) return ERR_NEG_POWER;
-        result = wrap(power(ua, ub));
-        break;
+        l.value.raw = 0;
+        l.value.i = wrap(power(ua, ub));
+        return 0;
     case OP_LAND: setLogical(l, a != 0 && b != 0); return 0;
     case OP_LOR: setLogical(l, a != 0 || b != 0); return 0;
     case OP_LXOR: setLogical(l, (a != 0) != (b != 0)); return 0;
@@ -87,37 +79,23 @@ IntOp integerOperator(uint32_t op) {
     case OP_SHL:
         // A count above 31 is out of range; a negative one is taken modulo 32.
         if (b > 31) return ERR_SHIFT_RANGE;
-        ub &= 31;
-        [[fallthrough]];
-    case OP_EQ:
-    case OP_NE:
-    case OP_LT:
-    case OP_GT:
-    case OP_LE:
-    case OP_GE:
-    case OP_OR:
-    case OP_XOR:
-    case OP_AND:
-    case OP_ADD:
-    case OP_SUB:
-    case OP_MUL:
-    case OP_DIV:
-    case OP_MOD: {
-        IntOp iop = integerOperator(op);
-        uint32_t u = 0;
-        if (int_apply(iop, ua, ub, u) == INT_DIVISION_BY_ZERO) return ERR_DIV_ZERO;
-        if (int_is_relation(iop)) {
-            setLogical(l, u != 0);
-            return 0;
-        }
-        result = wrap(u);
-        break;
-    }
+        return sharedRule(op == OP_SHL ? INT_SHL : INT_SHR, l, ua, ub & 31);
+    case OP_EQ: return sharedRule(INT_EQ, l, ua, ub);
+    case OP_NE: return sharedRule(INT_NE, l, ua, ub);
+    case OP_LT: return sharedRule(INT_LT, l, ua, ub);
+    case OP_GT: return sharedRule(INT_GT, l, ua, ub);
+    case OP_LE: return sharedRule(INT_LE, l, ua, ub);
+    case OP_GE: return sharedRule(INT_GE, l, ua, ub);
+    case OP_OR: return sharedRule(INT_OR, l, ua, ub);
+    case OP_XOR: return sharedRule(INT_XOR, l, ua, ub);
+    case OP_AND: return sharedRule(INT_AND, l, ua, ub);
+    case OP_ADD: return sharedRule(INT_ADD, l, ua, ub);
+    case OP_SUB: return sharedRule(INT_SUB, l, ua, ub);
+    case OP_MUL: return sharedRule(INT_MUL, l, ua, ub);
+    case OP_DIV: return sharedRule(INT_DIV, l, ua, ub);
+    case OP_MOD: return sharedRule(INT_MOD, l, ua, ub);
     default: return ERR_TYPE_MISMATCH;
     }
-    l.value.raw = 0;
-    l.value.i = result;
-    return 0;
 }
 
 // Floating-point arithmetic; `rightValue` already converted.
