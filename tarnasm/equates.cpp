@@ -2,8 +2,9 @@
 // be evaluated again when the labels it depends on move.
 #include "tarnasm/equates.h"
 
-#include <memory>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
@@ -79,7 +80,8 @@ AsmExprNode* buildAndKeep(Assembler& a, uint64_t place) {
     if (size_t count = e.flat_items.size()) {
         void* memory = pool_alloc(sizeof(KeptTree) + count * sizeof(FlatItem), POOL_RUN);
         auto* items = reinterpret_cast<FlatItem*>(static_cast<char*>(memory) + sizeof(KeptTree));
-        std::uninitialized_copy(e.flat_items.begin(), e.flat_items.end(), items);
+        static_assert(std::is_trivially_copyable_v<FlatItem>);
+        std::memcpy(items, e.flat_items.data(), count * sizeof(FlatItem));
         auto* kept = new (memory) KeptTree{nullptr, place, items, uint32_t(count)};
         if (e.kept_last) e.kept_last->next = kept;
         else e.kept_next = kept;  // the first, where pass 2 starts

@@ -378,7 +378,7 @@ struct ValueSink {
         out.value.u = value;
     }
     void location(Item& out) { out = locationValue(a); }
-    void symbol(AsmSymbol* s, Item& out) { out = expr_value_of_symbol(a, s); }
+    void symbol(AsmSymbol* s, Item& out) { expr_set_symbol_value(a, s, out); }
     void member(uint32_t offset, Item& out) { out.value.u += offset; }
     void parens(Item&) {}
     int unary(uint32_t op, int, Item& operand) { return expr_unary(op, operand); }
@@ -396,7 +396,7 @@ struct LeafNode {
     AsmExprValue value;
 };
 
-AsmExprNode* newLeaf(uint32_t op, const AsmExprValue& v, int pool) {
+[[gnu::always_inline]] inline AsmExprNode* newLeaf(uint32_t op, const AsmExprValue& v, int pool) {
     auto* leaf = new (pool_alloc(sizeof(LeafNode), pool)) LeafNode{AsmExprNode{.op = op}, v};
     leaf->node.value = &leaf->value;
     return &leaf->node;
@@ -434,7 +434,7 @@ struct TreeSink {
         return newInner(op, token, left, right, a.expr.tree_pool);
     }
 
-    void constant(const AsmExprValue& v, Item& out) {
+    [[gnu::always_inline]] void constant(const AsmExprValue& v, Item& out) {
         // A constant token is still the current one when its value is
         // given; other constants are read from several tokens (a built-in
         // function, whose answer depends on the pass, a radix number, a
@@ -480,7 +480,7 @@ struct TreeSink {
         operand = join(op, token, operand, nullptr);
         return 0;
     }
-    int binary(uint32_t op, int token, Item& left, const Item& right) {
+    [[gnu::always_inline]] int binary(uint32_t op, int token, Item& left, const Item& right) {
         if (op == OP_OPERAND_FORM) replayable = false;
         if (!right) flatItem(kFlatMissing);
         flatItem(uint8_t(op));
@@ -512,16 +512,25 @@ static_assert([] {
         if (r.code < kFirstBinaryToken || r.code > kLastBinaryToken) return false;
     return true;
 }());
-// The row of each token code from kFirstBinaryToken on, plus one (0: no
-// operator): every operand is followed by a look-up, and most by two (the
+// The operation and level of each token code from kFirstBinaryToken on, as
+// a form reads it (op 0: no operator; '^^' is one only where the form has
+// kLogicalXor): every operand is followed by a look-up, and most by two (the
 // levels above give the operator back to the one it belongs to), so the
 // rows are resolved here once rather than searched each time. Filled from
 // the end, the first row of a code is the one it has, as in a search.
-constexpr auto kBinaryRowOf = [] {
-    std::array<uint8_t, kLastBinaryToken - kFirstBinaryToken + 1> rowOf{};
-    for (size_t i = std::size(kBinaryRows); i-- > 0;)
-        rowOf[size_t(kBinaryRows[i].code - kFirstBinaryToken)] = uint8_t(i + 1);
-    return rowOf;
+struct BinaryOperator {
+    uint8_t op;
+    int8_t level;
+};
+template <bool kLogicalXor>
+constexpr auto kBinaryOperatorOf = [] {
+    std::array<BinaryOperator, kLastBinaryToken - kFirstBinaryToken + 1> of{};
+    for (size_t i = std::size(kBinaryRows); i-- > 0;) {
+        const BinaryRow& r = kBinaryRows[i];
+        bool taken = r.op != OP_LXOR || kLogicalXor;
+        of[size_t(r.code - kFirstBinaryToken)] = taken ? BinaryOperator{uint8_t(r.op), r.level} : BinaryOperator{};
+    }
+    return of;
 }();
 
 template <class Sink>
@@ -554,20 +563,32 @@ private:
             next_token(a);
             Item right{};
             if (!(Sink::kEndAfterPlus && op == OP_ADD && a.token.code == TOK_EOL)) {
-                if (int e = binary(level + 1, right)) return e;
+                // binary(level + 1, right), with no call for the operators
+                // after the operand unless one follows that binds tighter
+                // (most operands end at a comma, the line's end or an
+                // operator of this level or below).
+                if (int e = unary(right)) return e;
+                if (bindsTighter(a.token.code, level)) {
+                    if (int e = operators(level + 1, right)) return e;
+                }
             }
             if (int e = sink.binary(op, code, out, right)) return e;
         }
     }
 
+    static bool bindsTighter(int code, int level) {
+        int next = 0;
+        return binaryOperator(code, next) && next > level;
+    }
+
     // The operator of a token and its level, or 0.
     static uint32_t binaryOperator(int code, int& level) {
+        constexpr auto& of = kBinaryOperatorOf<Sink::kLogicalXor>;
         size_t slot = size_t(unsigned(code - kFirstBinaryToken));
-        if (slot >= kBinaryRowOf.size() || !kBinaryRowOf[slot]) return 0;
-        const BinaryRow& r = kBinaryRows[kBinaryRowOf[slot] - 1];
-        if (r.op == OP_LXOR && !Sink::kLogicalXor) return 0;
-        level = r.level;
-        return r.op;
+        if (slot >= of.size()) return 0;
+        BinaryOperator found = of[slot];
+        level = found.level;
+        return found.op;
     }
 
     // '<' and '>' before an operand (where no relation can stand) take its

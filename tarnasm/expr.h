@@ -115,8 +115,29 @@ int expr_evaluate_flat(Assembler& a, AsmExprValue& out, const FlatItem* items, s
 // The operator rules shared by both forms: 0, or an error number.
 int expr_unary(uint32_t op, AsmExprValue& v);
 int expr_binary(Assembler& a, uint32_t op, AsmExprValue& left, const AsmExprValue& right);
-// A symbol's class, type, section and value as an operand.
-AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s);
+// A symbol's class, type, section and value as an operand, into `out`, the
+// operand's own place (inline: every symbol of an expression comes here).
+inline void expr_set_symbol_value(Assembler& a, const AsmSymbol* s, AsmExprValue& out) {
+    // All read before `out` is written, which the compiler must otherwise
+    // assume may be the symbol.
+    uint8_t cls = s->cls, type = s->type;
+    AsmValueBits value = s->value;
+    AsmSection* section = cls != CLASS_ABSOLUTE ? s->section : nullptr;
+    AsmSymbol* symbol = cls != CLASS_ABSOLUTE ? const_cast<AsmSymbol*>(s) : nullptr;
+    bool forward = !symbol_defined_this_pass(a, s) || (s->flags & SYM_FORWARD_VALUE);
+    out = AsmExprValue{};
+    out.section = section;
+    out.symbol = symbol;
+    out.value = value;
+    out.forward = forward;
+    out.cls = cls;
+    out.type = type;
+}
+inline AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s) {
+    AsmExprValue v;
+    expr_set_symbol_value(a, s, v);
+    return v;
+}
 
 // Parenthesis count of the current expression (limit 64).
 constexpr int kMaxParentheses = 64;

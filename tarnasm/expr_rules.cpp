@@ -47,39 +47,31 @@ uint32_t power(uint32_t base, uint32_t exponent) {
     return result;
 }
 
-// The shared integer operator of an expression operator (relations,
-// bitwise, additive and multiplicative operators and shifts).
-IntOp integerOperator(uint32_t op) {
-    switch (op) {
-    case OP_EQ: return INT_EQ;
-    case OP_NE: return INT_NE;
-    case OP_LT: return INT_LT;
-    case OP_GT: return INT_GT;
-    case OP_LE: return INT_LE;
-    case OP_GE: return INT_GE;
-    case OP_OR: return INT_OR;
-    case OP_XOR: return INT_XOR;
-    case OP_AND: return INT_AND;
-    case OP_ADD: return INT_ADD;
-    case OP_SUB: return INT_SUB;
-    case OP_MUL: return INT_MUL;
-    case OP_DIV: return INT_DIV;
-    case OP_MOD: return INT_MOD;
-    case OP_SHL: return INT_SHL;
-    default: return INT_SHR;
+// An operator of the shared integer arithmetic on `l` and `ub`: the
+// relations give a logical value. Inline, with each operator of
+// integerRule's its own constant, so that one dispatch picks the operation.
+[[gnu::always_inline]] inline int sharedRule(IntOp iop, AsmExprValue& l, uint32_t ua, uint32_t ub) {
+    uint32_t u = 0;
+    if (int_apply(iop, ua, ub, u) == INT_DIVISION_BY_ZERO) return ERR_DIV_ZERO;
+    if (int_is_relation(iop)) {
+        setLogical(l, u != 0);
+        return 0;
     }
+    l.value.raw = 0;
+    l.value.i = wrap(u);
+    return 0;
 }
 
 // Integer (or logical) right operand with an integer left operand.
 [[gnu::always_inline]] inline int integerRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     int32_t a = l.value.i, b = r.value.i;
     uint32_t ua = l.value.u, ub = r.value.u;
-    int32_t result;
     switch (op) {
     case OP_POWER:
         if (b < 0) return ERR_NEG_POWER;
-        result = wrap(power(ua, ub));
-        break;
+        l.value.raw = 0;
+        l.value.i = wrap(power(ua, ub));
+        return 0;
     case OP_LAND: setLogical(l, a != 0 && b != 0); return 0;
     case OP_LOR: setLogical(l, a != 0 || b != 0); return 0;
     case OP_LXOR: setLogical(l, (a != 0) != (b != 0)); return 0;
@@ -87,37 +79,23 @@ IntOp integerOperator(uint32_t op) {
     case OP_SHL:
         // A count above 31 is out of range; a negative one is taken modulo 32.
         if (b > 31) return ERR_SHIFT_RANGE;
-        ub &= 31;
-        [[fallthrough]];
-    case OP_EQ:
-    case OP_NE:
-    case OP_LT:
-    case OP_GT:
-    case OP_LE:
-    case OP_GE:
-    case OP_OR:
-    case OP_XOR:
-    case OP_AND:
-    case OP_ADD:
-    case OP_SUB:
-    case OP_MUL:
-    case OP_DIV:
-    case OP_MOD: {
-        IntOp iop = integerOperator(op);
-        uint32_t u = 0;
-        if (int_apply(iop, ua, ub, u) == INT_DIVISION_BY_ZERO) return ERR_DIV_ZERO;
-        if (int_is_relation(iop)) {
-            setLogical(l, u != 0);
-            return 0;
-        }
-        result = wrap(u);
-        break;
-    }
+        return sharedRule(op == OP_SHL ? INT_SHL : INT_SHR, l, ua, ub & 31);
+    case OP_EQ: return sharedRule(INT_EQ, l, ua, ub);
+    case OP_NE: return sharedRule(INT_NE, l, ua, ub);
+    case OP_LT: return sharedRule(INT_LT, l, ua, ub);
+    case OP_GT: return sharedRule(INT_GT, l, ua, ub);
+    case OP_LE: return sharedRule(INT_LE, l, ua, ub);
+    case OP_GE: return sharedRule(INT_GE, l, ua, ub);
+    case OP_OR: return sharedRule(INT_OR, l, ua, ub);
+    case OP_XOR: return sharedRule(INT_XOR, l, ua, ub);
+    case OP_AND: return sharedRule(INT_AND, l, ua, ub);
+    case OP_ADD: return sharedRule(INT_ADD, l, ua, ub);
+    case OP_SUB: return sharedRule(INT_SUB, l, ua, ub);
+    case OP_MUL: return sharedRule(INT_MUL, l, ua, ub);
+    case OP_DIV: return sharedRule(INT_DIV, l, ua, ub);
+    case OP_MOD: return sharedRule(INT_MOD, l, ua, ub);
     default: return ERR_TYPE_MISMATCH;
     }
-    l.value.raw = 0;
-    l.value.i = result;
-    return 0;
 }
 
 // Floating-point arithmetic; `rightValue` already converted.
@@ -283,6 +261,17 @@ void subtractSubtraction(AsmExprValue& l, const AsmExprValue& r) {
     l.reloc_op = 1;
 }
 
+// What `l`, of class `result` already, keeps or takes from `r` as its left
+// operand: the symbols, section and forward reference. Without takeClass's
+// report, the plain integers' path needs no frame for a call.
+[[gnu::always_inline]] inline void keepClass(AsmExprValue& l, const AsmExprValue& r, uint8_t result) {
+    if (result == CLASS_ABSOLUTE) l.section = nullptr;
+    else if (!l.section) l.section = r.section;
+    if (!l.symbol) l.symbol = r.symbol;
+    if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
+    l.forward = l.forward | r.forward;  // (both 0 or 1: no branch)
+}
+
 // `l` becomes of class `result` as the left operand of `r`: the symbols,
 // section and forward reference it keeps or takes from `r`.
 [[gnu::always_inline]] inline void takeClass(Assembler& a, AsmExprValue& l, const AsmExprValue& r, uint8_t result) {
@@ -291,11 +280,7 @@ void subtractSubtraction(AsmExprValue& l, const AsmExprValue& r) {
         l.reloc_op = 1;
     }
     l.cls = result;
-    if (!l.section) l.section = r.section;
-    if (!l.symbol) l.symbol = r.symbol;
-    if (result == CLASS_ABSOLUTE) l.section = nullptr;
-    if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
-    l.forward = l.forward || r.forward;
+    keepClass(l, r, result);
     if (result == CLASS_ILLEGAL) asm_report_operand_error(a, ERR_RELOC_OPERATION);
 }
 
@@ -332,7 +317,11 @@ void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r
 // address plus or minus an absolute one, the bulk of all operands. The
 // class stays the left operand's.
 bool plainIntegers(uint32_t op, const AsmExprValue& l, const AsmExprValue& r) {
-    if (!is_integer_type(l.type) || !is_integer_type(r.type) || r.cls != CLASS_ABSOLUTE) return false;
+    // is_integer_type of both at once, as bits of a mask (a type is one of
+    // the ExprType values, all below 64).
+    constexpr uint64_t kIntegerTypes = uint64_t(1) << TYPE_INT | uint64_t(1) << TYPE_INT6 | uint64_t(1) << TYPE_INT_NOT;
+    static_assert(TYPE_CONDITION < 64, "every type a bit of the mask");
+    if (!((kIntegerTypes >> (l.type & 63)) & (kIntegerTypes >> (r.type & 63)) & 1) || r.cls != CLASS_ABSOLUTE) return false;
     if (l.cls == CLASS_ABSOLUTE) return true;
     return (l.cls == CLASS_RELOCATABLE || l.cls == CLASS_EXTERNAL) && (op == OP_ADD || op == OP_SUB);
 }
@@ -396,21 +385,8 @@ int expr_binary(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& 
     // What the value and class rules make of them, without the walk through
     // every type and class.
     if (int e = integerRule(op, l, r)) return e;
-    takeClass(a, l, r, l.cls);
+    keepClass(l, r, l.cls);
     return 0;
-}
-
-AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s) {
-    AsmExprValue v;
-    v.cls = s->cls;
-    v.type = s->type;
-    v.value = s->value;
-    if (s->cls != CLASS_ABSOLUTE) {
-        v.section = s->section;
-        v.symbol = const_cast<AsmSymbol*>(s);
-    }
-    v.forward = !symbol_defined_this_pass(a, s) || (s->flags & SYM_FORWARD_VALUE);
-    return v;
 }
 
 }  // namespace tarnasm

@@ -16,17 +16,20 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out);
 
 // A symbol's value as an operand. Between the passes a label may stand
 // elsewhere than its value says yet (its section is moved lazily).
-inline AsmExprValue symbolValue(Assembler& a, const AsmSymbol* s) {
-    AsmExprValue v = expr_value_of_symbol(a, s);
-    if (a.relax.lazy_reading) v.value.u = relax_label_value(a, s);
-    return v;
+inline void symbolValue(Assembler& a, const AsmSymbol* s, AsmExprValue& out) {
+    expr_set_symbol_value(a, s, out);
+    if (a.relax.lazy_reading) out.value.u = relax_label_value(a, s);
 }
 
-// An operand of an operator: a constant, most often, is taken here rather
-// than by a call of its own.
+// An operand of an operator: a constant or a symbol, most often, is taken
+// here rather than by a call of its own.
 inline int operand(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     if (n && n->op == OP_CONSTANT) {
         out = *n->value;
+        return 0;
+    }
+    if (n && n->op == OP_SYMBOL) {
+        symbolValue(a, n->value->symbol, out);
         return 0;
     }
     return evaluate(a, n, out);
@@ -41,7 +44,7 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
         out = *n->value;
         if (a.sections.current) out.value.u = a.sections.current->location;
         return 0;
-    case OP_SYMBOL: out = symbolValue(a, n->value->symbol); return 0;
+    case OP_SYMBOL: symbolValue(a, n->value->symbol, out); return 0;
     case OP_OPERAND_FORM: return ERR_SYNTAX;
     case OP_COMPLEMENT:
     case OP_NOT:
@@ -123,7 +126,7 @@ int expr_evaluate_flat(Assembler& a, AsmExprValue& out, const FlatItem* items, s
             v.value = item.value;
             break;
         }
-        case OP_SYMBOL: stack[depth++].v = symbolValue(a, static_cast<const AsmSymbol*>(item.value.ptr)); break;
+        case OP_SYMBOL: symbolValue(a, static_cast<const AsmSymbol*>(item.value.ptr), stack[depth++].v); break;
         default:
             if (isUnary(item.op)) {
                 e = expr_unary(item.op, stack[depth - 1].v);

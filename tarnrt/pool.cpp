@@ -175,13 +175,27 @@ void detail::pool_release_blocks(int pool) {
     Pool& p = poolAt(m, pool);
     if (!p.used) return;
     p.used = false;
-    if (p.current != &p.root) {
-        Block* first = p.root.next;
+    if (p.current == &p.root) return;
+    // A pool released after every statement would otherwise take its
+    // first block back through the general path each time: a block of
+    // the common size stays with it, emptied. Its requests then stay on
+    // the inline path and leave the pool unmarked, so the releases after
+    // them keep the block as it is until it is full, and the general path
+    // marks the pool again. A larger block goes back for any request.
+    Block* first = p.root.next;
+    bool keep = size_t(first->end - reinterpret_cast<char*>(first)) <= 2 * kBlockExtra;
+    if (Block* rest = keep ? first->next : first) {
         p.current->next = m.freeBlocks;
-        m.freeBlocks = first;
+        m.freeBlocks = rest;
     }
-    p.current = &p.root;
-    p.root.next = nullptr;
+    if (keep) {
+        first->next = nullptr;
+        first->free = reinterpret_cast<char*>(first) + kHeader;
+        p.current = first;
+    } else {
+        p.current = &p.root;
+        p.root.next = nullptr;
+    }
 }
 
 size_t pool_system_bytes() { return memory().systemBytes; }

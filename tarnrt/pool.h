@@ -102,7 +102,7 @@ extern constinit thread_local RunMemory* t_memory;
 // pool_alloc when the pool's current block has no room (or no memory is
 // the thread's yet): a new block, the pool's first use, the size checks.
 void* pool_alloc_block(size_t size, int pool);
-// pool_release of a pool that was used since its last release.
+// pool_release of a pool that took a block since its last release.
 void pool_release_blocks(int pool);
 }  // namespace detail
 
@@ -133,7 +133,8 @@ inline void* pool_calloc(size_t size, int pool) {
 }
 // pool_alloc of count * size bytes (an overflowing product is out of memory).
 void* pool_alloc_array(size_t count, size_t size, int pool);
-// Gives every block of the pool except its root back to the free-block list.
+// Gives the pool's blocks back to the free-block list, but for a first one
+// of the common size, which the pool keeps emptied.
 // Inline, as a pool is released after every statement, mostly with nothing
 // taken from it.
 inline void pool_release(int pool) {

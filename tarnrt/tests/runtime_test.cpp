@@ -66,6 +66,30 @@ TEST(Pool, ARequestTooLargeForTheReleasedBlocksLeavesThemToLaterOnes) {
     pool_release(3);
 }
 
+// A pool released after every statement keeps its first block, emptied, for
+// its next requests; the blocks after it serve any pool, and no request of
+// either pool may share bytes with one of the other.
+TEST(Pool, AReleasedPoolKeepsItsFirstBlockAndGivesTheOthersBack) {
+    pool_alloc(20000, 2);  // a block of its own: the release after it empties the pool
+    pool_release(2);
+    pool_release(3);
+    std::vector<char*> before;
+    for (int i = 0; i < 3000; ++i) before.push_back(static_cast<char*>(pool_alloc(16, 2)));  // several blocks
+    pool_release(2);
+    size_t systemBytes = pool_system_bytes();
+    std::vector<std::pair<char*, int>> taken;  // (start, pool)
+    for (int i = 0; i < 2000; ++i) {
+        taken.emplace_back(static_cast<char*>(pool_alloc(16, 3)), 3);
+        taken.emplace_back(static_cast<char*>(pool_alloc(16, 2)), 2);
+    }
+    EXPECT_NE(std::find(before.begin(), before.end(), taken[1].first), before.end()) << "pool 2 starts in its own bytes";
+    EXPECT_EQ(pool_system_bytes(), systemBytes) << "released blocks serve both pools";
+    std::sort(taken.begin(), taken.end());
+    for (size_t i = 1; i < taken.size(); ++i) ASSERT_GE(taken[i].first, taken[i - 1].first + 16) << "request " << i;
+    pool_release(2);
+    pool_release(3);
+}
+
 // Blocks come from ever larger regions of system memory; blocks cut from
 // one region, and requests larger than a region, must never overlap.
 TEST(Pool, BlocksFromManyRegionsKeepTheirOwnBytes) {
