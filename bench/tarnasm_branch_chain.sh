@@ -147,7 +147,7 @@ PY
         fi
         python3 "$side" pair --label "$jumps jumps ($program)" --runs "$runs" --record "$dir/results.$program" \
             --names tarnasm,as --ours "$ours" --peer "$peer" \
-            ${baseline:+--baseline "$baseline/tarnasm -q $options -o $base.asm"}
+            ${baseline:+--baseline "$baseline/tarnasm -q $options -o$base.old.o $base.asm"}
         rm -f "$base".*
     done
 done

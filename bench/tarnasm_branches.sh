@@ -79,7 +79,7 @@ for program in $programs; do
         fi
         python3 "$side" pair --label "$jumps jumps ($program)" --runs "$runs" --record "$dir/results.$program" \
             --names tarnasm,as --ours "$ours" --peer "$peer" \
-            ${baseline:+--baseline "$baseline/tarnasm -q $options -o j$jumps.asm"}
+            ${baseline:+--baseline "$baseline/tarnasm -q $options -oj$jumps.old.o j$jumps.asm"}
     done
 done
 for program in $programs; do

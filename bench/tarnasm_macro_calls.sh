@@ -49,7 +49,7 @@ PY
     python3 "$side" samecoff "m$calls.o" "m$calls.gnu.o" --about "$calls macro calls"
     python3 "$side" pair --label "$calls calls" --runs "$runs" --record "$dir/results" \
         --names tarnasm,as --ours "$ours" --peer "$peer" \
-        ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -o m$calls.asm"}
+        ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -om$calls.old.o m$calls.asm"}
     rm -f "m$calls".*
 done
 [ -z "$baseline" ] || python3 "$side" growth "$dir/results.old" --size-word "call count (old)"

@@ -51,7 +51,7 @@ PY
     python3 "$side" samecoff "s$sections.o" "s$sections.gnu.o" --about "$sections sections"
     python3 "$side" pair --label "$sections sections" --runs "$runs" --record "$dir/results" \
         --names tarnasm,as --ours "$ours" --peer "$peer" \
-        ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -o s$sections.asm"}
+        ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -os$sections.old.o s$sections.asm"}
     rm -f "s$sections".*
 done
 [ -z "$baseline" ] || python3 "$side" growth "$dir/results.old" --size-word "section count (old)"

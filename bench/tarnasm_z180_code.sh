@@ -102,7 +102,7 @@ PY
     python3 "$side" pair --label "$lines lines ($program)" --runs "$runs" --record "$dir/results.$program" --names tarnasm,as \
         --ours "$tools/tarnasm -q -pZ180 -o code$lines.asm" \
         --peer "z80-unknown-coff-as -march=z180 -o code$lines.gnu.o code$lines.s" \
-        ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -o code$lines.asm"}
+        ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -ocode$lines.old.o code$lines.asm"}
     rm -f "code$lines".*
 done
 done

@@ -93,7 +93,7 @@ PY
     python3 "$side" samehex out.hex peer.bin --about "the image of $members members"
     python3 "$side" pair --label "$members members" --runs "$runs" --record "$dir/results" \
         --names tarnlink,ld --ours "$ours" --peer "$peer" \
-        ${baseline:+--baseline "$baseline/tarnlink -a -q -m out.map -o out.hex link.lk main.o lib.a"}
+        ${baseline:+--baseline "$baseline/tarnlink -a -q -m old.map -o old.hex link.lk main.o lib.a"}
     cd "$dir"
     rm -rf "${dir:?}/$members"
 done
