@@ -176,7 +176,6 @@ void unlockClaims(int dirFd, int fd) {
     ::close(fd);
 }
 
-
 std::string recordBytes(const RecordText& r) {
     std::string out(kRecordHead);
     out += "pid " + std::to_string(r.pid) + "\n";
@@ -682,14 +681,19 @@ void OutputSet::done(const std::string& p) {
     tempfile::answerProgress();
 }
 
+// The record no longer names the staging file `name`.
+void OutputSet::forgetStaged(Record& r, const std::string& name) {
+    auto& staged = r.text.staged;
+    staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.name == name; }),
+                 staged.end());
+    saveRecord(r, false);
+}
+
 void OutputSet::dropEntry(Entry& e) {
     if (!e.staged.empty()) {
         ::unlinkat(e.record->dirFd, e.staged.c_str(), 0);
         if (!e.stagedFull.empty()) tempfile::forget(e.stagedFull);
-        auto& staged = e.record->text.staged;
-        staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.name == e.staged; }),
-                     staged.end());
-        saveRecord(*e.record, false);
+        forgetStaged(*e.record, e.staged);
     }
     e.staged.clear();
     e.stagedFull.clear();
@@ -806,10 +810,7 @@ bool OutputSet::commitOne(const std::string& p) {
             // is gone: a run killed before leaves it to be removed.
             const std::string name = e->staged;
             finishPlacing(*e);
-            auto& staged = e->record->text.staged;
-            staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.name == name; }),
-                         staged.end());
-            saveRecord(*e->record, false);
+            forgetStaged(*e->record, name);
         }
     }
     dropEntry(*e);

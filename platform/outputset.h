@@ -149,6 +149,7 @@ private:
     void unclaim(Entry* e);
     void release();
     void saveRecord(Record& r, bool committing);
+    void forgetStaged(Record& r, const std::string& name);
     bool placeStaged(Entry& e);
     void finishPlacing(Entry& e);
 

@@ -317,11 +317,9 @@ void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r
 // address plus or minus an absolute one, the bulk of all operands. The
 // class stays the left operand's.
 bool plainIntegers(uint32_t op, const AsmExprValue& l, const AsmExprValue& r) {
-    // is_integer_type of both at once, as bits of a mask (a type is one of
-    // the ExprType values, all below 64).
-    constexpr uint64_t kIntegerTypes = uint64_t(1) << TYPE_INT | uint64_t(1) << TYPE_INT6 | uint64_t(1) << TYPE_INT_NOT;
-    static_assert(TYPE_CONDITION < 64, "every type a bit of the mask");
-    if (!((kIntegerTypes >> (l.type & 63)) & (kIntegerTypes >> (r.type & 63)) & 1) || r.cls != CLASS_ABSOLUTE) return false;
+    // is_integer_type of both at once.
+    if (!((kIntegerTypeBits >> (l.type & 63)) & (kIntegerTypeBits >> (r.type & 63)) & 1) || r.cls != CLASS_ABSOLUTE)
+        return false;
     if (l.cls == CLASS_ABSOLUTE) return true;
     return (l.cls == CLASS_RELOCATABLE || l.cls == CLASS_EXTERNAL) && (op == OP_ADD || op == OP_SUB);
 }

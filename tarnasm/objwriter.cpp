@@ -207,7 +207,7 @@ void asm_prepare_coff(Assembler& a) {
     // per entry was a good part of this for a source of many public labels.
     static_assert(kTcoffAuxSize == kTcoffSymbolSize);
     size_t entries = 0;
-    for (const ObjectSymbol& e : a.object.order) entries += e.aux_count ? 2 : 1;
+    for (const ObjectSymbol& e : a.object.order) entries += 1 + e.aux_count;
     a.object.prepared.symbols.assign(entries * kTcoffSymbolSize, 0);
     uint8_t* out = a.object.prepared.symbols.data();
     for (const ObjectSymbol& e : a.object.order) {

@@ -587,8 +587,8 @@ void statement_sizes_begin(Assembler& a) {
     z.expected_units = z.expected_reserved = 0;
     if (a.pass != 2) return;
     uint64_t first = 0, reserved = 0;
-    // Most statements' figures are one byte: fewer than 64 units, nothing
-    // reserved.
+    // Most statements' figures are one byte (putNumber's form of a number
+    // below 0x80): fewer than 64 units, nothing reserved.
     if (z.at < z.log.size() && (z.log[z.at] & 0x81) == 0) {
         z.expected_units = uint32_t(z.log[z.at++] >> 1);
         z.known = true;
@@ -606,7 +606,7 @@ void statement_sizes_end(Assembler& a) {
     uint32_t units = a.sections.statement_units;
     if (a.pass != 2) {
         if (units < 0x40 && !z.reserved) {
-            z.log.push_back(uint8_t(units << 1));  // the figures of most statements
+            z.log.push_back(uint8_t(units << 1));  // putNumber's one byte, the figures of most statements
             return;
         }
         putNumber(z.log, uint64_t(units) << 1 | (z.reserved ? 1 : 0));
@@ -629,16 +629,14 @@ void statement_sizes_end(Assembler& a) {
 // Only the listing of pass 2 shows a capture's units, so only it runs one;
 // the capture is otherwise never running and stays as reset.
 void listing_capture_begin(Assembler& a) {
-    if (a.pass != 2 || !opt(a, OPT_LISTING)) {
-        if (a.sections.current) a.sections.current->flags |= SECFLAG_USED;
-        return;
-    }
+    AsmSection* s = a.sections.current;
+    if (s) s->flags |= SECFLAG_USED;
+    if (a.pass != 2 || !opt(a, OPT_LISTING)) return;
     a.sections.capture = UnitCapture{};
-    if (!a.sections.current) return;
+    if (!s) return;
     a.sections.capture.running = true;
-    a.sections.capture.section = a.sections.current;
-    a.sections.capture.location = a.sections.current->location;
-    a.sections.current->flags |= SECFLAG_USED;
+    a.sections.capture.section = s;
+    a.sections.capture.location = s->location;
 }
 
 void listing_capture_end(Assembler& a) {

@@ -63,7 +63,15 @@ enum ExprType : uint8_t {
     TYPE_CONDITION = 13,
 };
 
-inline bool is_integer_type(uint8_t t) { return t == TYPE_INT || t == TYPE_INT6 || t == TYPE_INT_NOT; }
+constexpr bool is_integer_type(uint8_t t) { return t == TYPE_INT || t == TYPE_INT6 || t == TYPE_INT_NOT; }
+// The integer types as bits of a mask, for testing two types at once (every
+// type, TYPE_CONDITION the last, is below 64).
+constexpr uint64_t kIntegerTypeBits = uint64_t(1) << TYPE_INT | uint64_t(1) << TYPE_INT6 | uint64_t(1) << TYPE_INT_NOT;
+static_assert(TYPE_CONDITION < 64 && [] {
+    for (unsigned t = 0; t < 64; ++t)
+        if (bool(kIntegerTypeBits >> t & 1) != is_integer_type(uint8_t(t))) return false;
+    return true;
+}());
 // Whether a symbol of this type has a place in the object's symbol table
 // (floats, strings, registers and conditions have none).
 inline bool object_symbol_type(uint8_t t) {

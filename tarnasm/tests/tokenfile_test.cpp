@@ -146,7 +146,9 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
         if (c.through_file) {
             EXPECT_GT(std::ftell(f), long(c.limit));
         } else {
-            if (f) EXPECT_EQ(std::ftell(f), 0);
+            if (f) {
+                EXPECT_EQ(std::ftell(f), 0);
+            }
             EXPECT_GT(a.tokens.blocks.size(), size_t(2));
         }
         if (f) std::rewind(f);
