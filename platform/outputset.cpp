@@ -256,6 +256,44 @@ void recoverDeadRecord(int dirFd, int fd, const std::string& name) {
     ::unlinkat(dirFd, name.c_str(), 0);
 }
 
+// The first record in the folder, other than `own`, of a living run that
+// claims `target` (open and unlocked, for the caller to wait on and close),
+// or -1. A dead run's record met on the way is finished or removed.
+int livingClaimant(int dirFd, const std::string& own, const std::string& target) {
+    std::vector<std::string> names;
+    path::forEachEntry(dirFd, [&](const char* name) {
+        if (isRecordName(name) && own != name) names.emplace_back(name);
+    });
+    for (const std::string& name : names) {
+        const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            ::close(fd);
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (stillNamedAt(dirFd, fd, name)) recoverDeadRecord(dirFd, fd, name);
+            ::close(fd);
+            continue;
+        }
+        // A living run's record read while that run rewrites it may not
+        // parse: it is read again, a rewrite being a moment's work, and one
+        // that still does not is waited for as one that claims the output.
+        RecordText other;
+        bool parsed = false;
+        for (int attempt = 0; attempt < 8 && !parsed; ++attempt) {
+            other = RecordText{};
+            parsed = readRecord(fd, other);
+        }
+        if (!parsed || (other.pid != long(::getpid()) &&
+                        std::find(other.targets.begin(), other.targets.end(), target) != other.targets.end()))
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
 std::string folderOf(const std::string& target) {
     std::string folder = path::directory(target);
     return folder.empty() ? std::string(".") : folder;
@@ -306,6 +344,7 @@ struct OutputSet::Entry {
     int fd = -1;  // or a file holding them (begun)
     text::Durability durability = text::Durability::Regenerable;
     bool swapped = false;  // placed by swapping names with the old file, not yet removed
+    std::string planned;  // the staging name in the record since the claim, until begun
 };
 
 std::optional<std::pair<size_t, size_t>> firstSameOutput(const std::vector<std::string>& paths) {
@@ -459,102 +498,80 @@ bool OutputSet::claimOne(const std::string& p) {
         }
         return fail(p, error, true, refused);
     };
-    bool told = false;
-    for (;;) {
-        const int lock = lockClaims(dirFd);
-        if (lock < 0) {
+    if (!record) {
+        auto rec = std::make_unique<Record>();
+        rec->folder = folder;
+        rec->shown = path::directory(p);
+        if (id) rec->id = *id;
+        rec->dirFd = dirFd;
+        for (int attempt = 0; attempt < 8 && rec->fd < 0; ++attempt) {
+            rec->name = std::string(kRecordPrefix) + randomText();
+            tempfile::CleanupSignalsHeld held;
+            rec->fd = ::openat(dirFd, rec->name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (rec->fd >= 0) tempfile::registerForRemoval(path::join(folder, rec->name));
+            else if (errno != EEXIST) break;
+        }
+        if (rec->fd < 0 || ::flock(rec->fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
+            if (rec->fd >= 0) {
+                ::unlinkat(dirFd, rec->name.c_str(), 0);
+                tempfile::forget(path::join(folder, rec->name));
+                ::close(rec->fd);
+            }
             ::close(dirFd);
             return folderRefused(error);
         }
-        // The records of the folder: a dead run's is finished or removed; a
-        // living run's that claims this output is waited for.
-        int waitFor = -1;
-        if (DIR* d = ::fdopendir(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
-            std::vector<std::string> names;
-            while (const dirent* entry = ::readdir(d))
-                if (isRecordName(entry->d_name) && (!record || record->name != entry->d_name))
-                    names.emplace_back(entry->d_name);
-            ::closedir(d);
-            for (const std::string& name : names) {
-                const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0) continue;
-                struct stat st{};
-                if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-                    ::close(fd);
-                    continue;
-                }
-                if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                    if (stillNamedAt(dirFd, fd, name)) recoverDeadRecord(dirFd, fd, name);
-                    ::close(fd);
-                    continue;
-                }
-                // A living run's record read while that run rewrites it may
-                // not parse: it is read again, a rewrite being a moment's
-                // work, and one that still does not is waited for as one
-                // that claims the output.
-                RecordText other;
-                bool parsed = false;
-                for (int attempt = 0; attempt < 8 && !parsed; ++attempt) {
-                    other = RecordText{};
-                    parsed = readRecord(fd, other);
-                }
-                if (!parsed || (other.pid != long(::getpid()) &&
-                                std::find(other.targets.begin(), other.targets.end(), e->name) != other.targets.end())) {
-                    waitFor = fd;
-                    break;
-                }
-                ::close(fd);
-            }
-        }
-        if (waitFor >= 0) {
-            unlockClaims(dirFd, lock);
-            if (!told) {
-                if (OutputWaitNotice notice = g_notice.load()) notice(path::directoryWithSeparator(p).empty()
-                                                                         ? std::string(".")
-                                                                         : path::directory(p));
-                told = true;
-            }
-            while (::flock(waitFor, LOCK_SH) != 0 && errno == EINTR) {
-            }
-            ::close(waitFor);
-            continue;
-        }
-        if (!record) {
-            auto rec = std::make_unique<Record>();
-            rec->folder = folder;
-            rec->shown = path::directory(p);
-            if (id) rec->id = *id;
-            rec->dirFd = dirFd;
-            for (int attempt = 0; attempt < 8 && rec->fd < 0; ++attempt) {
-                rec->name = std::string(kRecordPrefix) + randomText();
-                tempfile::CleanupSignalsHeld held;
-                rec->fd = ::openat(dirFd, rec->name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-                if (rec->fd >= 0) tempfile::registerForRemoval(path::join(folder, rec->name));
-                else if (errno != EEXIST) break;
-            }
-            if (rec->fd < 0 || ::flock(rec->fd, LOCK_EX | LOCK_NB) != 0) {
-                const int error = errno;
-                if (rec->fd >= 0) {
-                    ::unlinkat(dirFd, rec->name.c_str(), 0);
-                    tempfile::forget(path::join(folder, rec->name));
-                    ::close(rec->fd);
-                }
-                unlockClaims(dirFd, lock);
-                ::close(dirFd);
-                return folderRefused(error);
-            }
-            record = rec.get();
-            records_.push_back(std::move(rec));
-        } else {
-            ::close(dirFd);
+        record = rec.get();
+        records_.push_back(std::move(rec));
+    } else {
+        ::close(dirFd);
+    }
+    // Every run writes its claim into its record before it reads the
+    // others': of two runs that claim one output at once, the one that reads
+    // later sees the other's claim. A run that sees a living run's claim of
+    // its output takes its own back and claims again holding the folder's
+    // claim lock, which makes claiming there one run's step at a time; one
+    // that still sees it then waits for that run. The lock is made only
+    // then: most runs find no claim of their outputs and never make it.
+    e->record = record;
+    e->planned = stagingName(*record, e->name);
+    bool locked = false;
+    bool told = false;
+    for (;;) {
+        const int lock = locked ? lockClaims(record->dirFd) : -1;
+        if (locked && lock < 0) {
+            const int error = errno;
+            closeIfUnclaimed(*record);
+            e->record = nullptr;
+            return folderRefused(error);
         }
         record->text.targets.push_back(e->name);
+        record->text.staged.push_back({e->planned, e->name});
         saveRecord(*record, false);
+        const int waitFor = livingClaimant(record->dirFd, record->name, e->name);
+        if (waitFor < 0) {
+            tell(OutputStep::Claimed, e->target);
+            if (lock >= 0) unlockClaims(record->dirFd, lock);
+            entries_.push_back(std::move(e));
+            return true;
+        }
+        record->text.targets.pop_back();
+        record->text.staged.pop_back();
+        saveRecord(*record, false);
+        if (!locked) {
+            ::close(waitFor);
+            locked = true;
+            continue;
+        }
         unlockClaims(record->dirFd, lock);
-        e->record = record;
-        entries_.push_back(std::move(e));
-        return true;
+        if (!told) {
+            if (OutputWaitNotice notice = g_notice.load())
+                notice(path::directoryWithSeparator(p).empty() ? std::string(".") : path::directory(p));
+            told = true;
+        }
+        while (::flock(waitFor, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        ::close(waitFor);
     }
 }
 
@@ -586,20 +603,19 @@ int OutputSet::begin(const std::string& p) {
         return fd;
     }
     Record& r = *e->record;
-    // The folder's own limit, asked of the folder held open.
-    if (r.longest == 0) {
-        const long n = ::fpathconf(r.dirFd, _PC_NAME_MAX);
-        r.longest = n > 0 ? size_t(n) : 255;
-    }
-    const size_t longest = r.longest;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string random = randomText();
-        std::string name = std::string(kPrefix) + random + "-" + e->name;
-        if (name.size() > longest) name = std::string(kPrefix) + random;
         // In the record before it exists: a run killed at any point leaves
-        // no staging file that a later run cannot tell as its.
-        r.text.staged.push_back({name, e->name});
-        saveRecord(r, false);
+        // no staging file that a later run cannot tell as its. The name
+        // planned at the claim is there already.
+        std::string name;
+        if (attempt == 0 && !e->planned.empty()) {
+            name = e->planned;
+        } else {
+            name = stagingName(r, e->name);
+            r.text.staged.push_back({name, e->name});
+            saveRecord(r, false);
+        }
+        e->planned.clear();
         int fd;
         std::string full = path::join(r.folder, name);
         {
@@ -612,8 +628,7 @@ int OutputSet::begin(const std::string& p) {
         }
         if (fd < 0) {
             const int error = errno;
-            r.text.staged.pop_back();
-            saveRecord(r, false);
+            forgetStaged(r, name);
             if (error == EEXIST) continue;
             fail(p, error, true);
             return -1;
@@ -623,7 +638,9 @@ int OutputSet::begin(const std::string& p) {
         // Known to the record from the commit on (see recoverDeadRecord).
         struct stat st{};
         const bool known = ::fstat(fd, &st) == 0;
-        if (known) r.text.staged.back().inode = st.st_ino;
+        if (known)
+            for (auto& staged : r.text.staged)
+                if (staged.name == name) staged.inode = st.st_ino;
         // The mode the umask left, unless it is the old file's already.
         if (e->exists && (!known || (st.st_mode & 07777) != e->mode) && ::fchmod(fd, e->mode) != 0) {
             const int error = errno;
@@ -708,17 +725,37 @@ void OutputSet::unclaim(Entry* e) {
     if (Record* r = e->record) {
         auto& targets = r->text.targets;
         if (auto at = std::find(targets.begin(), targets.end(), e->name); at != targets.end()) targets.erase(at);
-        if (targets.empty()) {
-            ::unlinkat(r->dirFd, r->name.c_str(), 0);
-            tempfile::forget(path::join(r->folder, r->name));
-            ::close(r->fd);
-            ::close(r->dirFd);
-            records_.erase(std::find_if(records_.begin(), records_.end(), [&](const auto& k) { return k.get() == r; }));
-        } else {
-            saveRecord(*r, false);
+        if (!e->planned.empty()) {
+            auto& staged = r->text.staged;
+            staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.name == e->planned; }),
+                         staged.end());
         }
+        if (!closeIfUnclaimed(*r)) saveRecord(*r, false);
     }
     entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& k) { return k.get() == e; }));
+}
+
+bool OutputSet::closeIfUnclaimed(Record& r) {
+    if (!r.text.targets.empty()) return false;
+    ::unlinkat(r.dirFd, r.name.c_str(), 0);
+    tempfile::forget(path::join(r.folder, r.name));
+    ::close(r.fd);
+    ::close(r.dirFd);
+    records_.erase(std::find_if(records_.begin(), records_.end(), [&](const auto& k) { return k.get() == &r; }));
+    return true;
+}
+
+// A staging name for the output `name` in the record's folder: ".qelmo-",
+// six random characters, "-" and the name, or without "-" and the name where
+// that is longer than the folder's own limit (asked once, of the folder).
+std::string OutputSet::stagingName(Record& r, const std::string& name) {
+    if (r.longest == 0) {
+        const long n = ::fpathconf(r.dirFd, _PC_NAME_MAX);
+        r.longest = n > 0 ? size_t(n) : 255;
+    }
+    const std::string random = randomText();
+    std::string staged = std::string(kPrefix) + random + "-" + name;
+    return staged.size() > r.longest ? std::string(kPrefix) + random : staged;
 }
 
 void OutputSet::drop(const std::string& p) {
@@ -843,8 +880,15 @@ bool OutputSet::commit(std::optional<int> runDone) {
     {
         tempfile::CleanupSignalsHeld held;
         // A run killed from here on has its commit finished by the next run
-        // in each folder.
-        for (auto& r : records_) saveRecord(*r, true);
+        // in each folder. A file output alone needs no finishing: a run
+        // killed before its swap leaves it old, one killed after leaves the
+        // old file under the staging name, and the next run removes the
+        // staging files of a run killed before its commit either way.
+        const auto placing = std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
+            return e->ready && e->kind == OutputKind::Replace;
+        });
+        if (placing > 1)
+            for (auto& r : records_) saveRecord(*r, true);
         for (auto& e : entries_) {
             if (!e->ready || e->kind != OutputKind::Replace) continue;
             if (ok && !placeStaged(*e)) ok = fail(e->shown, errno);

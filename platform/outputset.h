@@ -17,9 +17,13 @@
 //
 // The set keeps, in each folder it writes into, a record of its own
 // (".qelmo-set-" and six characters), locked while the run lives: the
-// outputs it claims, the staging files it made, and whether it has begun
-// to rename them. A run that claims an output another living run claims
-// waits for it (and says so through the wait notice); a run that finds the
+// outputs it claims, the staging files it makes (each named there before it
+// is made), and whether it has begun to rename them (a set of more than one
+// file output). A run writes its claim there before it reads the other
+// runs' records, and one that then finds its output claimed by another
+// living run claims it again holding the folder's claim lock
+// (".qelmo-lock", made only then), and waits for that run while it still
+// claims it (and says so through the wait notice); a run that finds the
 // record of a run that is gone finishes that run's commit when it had begun
 // (every staged file left takes its place) and removes its staging files
 // otherwise. Only files named in such a record are ever removed, never a
@@ -48,10 +52,11 @@
 namespace platform {
 
 // What a test hook is told, and when: an output has been written into its
-// staging file, or has been renamed into its place (the clean-up signals are
-// held then). Only tests set a hook, to fail a write or send a signal at an
-// exact point of a run; the programs leave it empty.
-enum class OutputStep { Staged, Renamed };
+// staging file, renamed into its place (the clean-up signals are held then),
+// or claimed (the other runs' claims read, none of it found). Only tests set
+// a hook, to hold a run, fail a write or send a signal at an exact point of
+// it; the programs leave it empty.
+enum class OutputStep { Staged, Renamed, Claimed };
 using OutputHook = void (*)(OutputStep step, const std::string& path);
 void setOutputHook(OutputHook hook);
 
@@ -147,6 +152,9 @@ private:
     bool writeStream(Entry& e);
     void dropEntry(Entry& e);
     void unclaim(Entry* e);
+    // Closes and removes the record when it claims nothing; whether it did.
+    bool closeIfUnclaimed(Record& r);
+    std::string stagingName(Record& r, const std::string& name);
     void release();
     void saveRecord(Record& r, bool committing);
     void forgetStaged(Record& r, const std::string& name);

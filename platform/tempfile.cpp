@@ -74,35 +74,24 @@ std::atomic<unsigned> g_graceSeconds{0};
 constexpr int kMaxDepth = 8;
 
 // Removes everything below the folder open as `dirFd` with calls that are
-// safe in a signal handler: no allocation and no library directory stream
-// (getdents64 reads the entries into a buffer on the stack). Removing
+// safe in a signal handler (path::forEachEntry reads the entries). Removing
 // entries while reading may make the file system skip some, so the folder
 // is read again from its start until a reading removes nothing.
 void emptyFolder(int dirFd, int depth) {
-    alignas(dirent64) char buffer[4096];
     for (bool removed = true; removed;) {
         removed = false;
-        if (::lseek(dirFd, 0, SEEK_SET) != 0) return;
-        for (;;) {
-            const ssize_t n = ::getdents64(dirFd, buffer, sizeof buffer);
-            if (n <= 0) break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-                at += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-                if (::unlinkat(dirFd, name, 0) == 0) {
-                    removed = true;
-                    continue;
-                }
-                if (errno != EISDIR || depth >= kMaxDepth) continue;
-                const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (sub < 0) continue;
-                emptyFolder(sub, depth + 1);
-                ::close(sub);
-                if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0) removed = true;
+        path::forEachEntry(dirFd, [&](const char* name) {
+            if (::unlinkat(dirFd, name, 0) == 0) {
+                removed = true;
+                return;
             }
-        }
+            if (errno != EISDIR || depth >= kMaxDepth) return;
+            const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) return;
+            emptyFolder(sub, depth + 1);
+            ::close(sub);
+            if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0) removed = true;
+        });
     }
 }
 
@@ -145,19 +134,11 @@ void removeFolderSlot(const Slot& slot) {
 void removeOwnedEntries(const char* path, OwnedName owned) {
     const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
-    alignas(dirent64) char buffer[4096];
     for (bool removed = true; removed;) {
         removed = false;
-        if (::lseek(fd, 0, SEEK_SET) != 0) break;
-        for (;;) {
-            const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-            if (n <= 0) break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-                at += entry->d_reclen;
-                if (owned(entry->d_name) && ::unlinkat(fd, entry->d_name, 0) == 0) removed = true;
-            }
-        }
+        path::forEachEntry(fd, [&](const char* name) {
+            if (owned(name) && ::unlinkat(fd, name, 0) == 0) removed = true;
+        });
     }
     ::close(fd);
 }

@@ -95,9 +95,25 @@ namespace {
 // name (it swapped names with its output); the next run that writes into
 // the folder finishes that commit, so the set is whole again: both outputs
 // new, the old file gone. A run killed before its commit leaves both old,
-// its staging files removed.
+// its staging files removed. A set of one output killed as it took its
+// place leaves it new, and only the old file under the staging name, which
+// the next run removes.
 TEST(OutputSet, AKillBetweenTheRenamesIsFinishedByTheNextRun) {
-    for (const bool inCommit : {true, false}) {
+    struct Case {
+        bool twoOutputs;
+        bool inCommit;
+        const char* a;  // a.out, and then b.out, once the next run is done
+        const char* b;
+    };
+    const Case cases[] = {
+        {true, true, "new a.out", "new b.out"},
+        {true, false, "old a.out", "old b.out"},
+        {false, true, "new a.out", "old b.out"},
+        {false, false, "old a.out", "old b.out"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.twoOutputs ? "two outputs" : "one output") +
+                                  (c.inCommit ? ", killed in the commit" : ", killed before it");
         Folder f;
         const pid_t child = ::fork();
         if (child == 0) {
@@ -105,24 +121,73 @@ TEST(OutputSet, AKillBetweenTheRenamesIsFinishedByTheNextRun) {
                 if (step == platform::OutputStep::Renamed) ::raise(SIGKILL);
             });
             OutputSet set;
-            if (!set.stage(f.file("a.out"), "new a.out") || !set.stage(f.file("b.out"), "new b.out")) _exit(99);
-            if (!inCommit) ::raise(SIGKILL);
+            if (!set.stage(f.file("a.out"), "new a.out")) _exit(99);
+            if (c.twoOutputs && !set.stage(f.file("b.out"), "new b.out")) _exit(99);
+            if (!c.inCommit) ::raise(SIGKILL);
             set.commit();
             _exit(98);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << inCommit;
-        EXPECT_EQ(f.dir.read("a.out"), inCommit ? "new a.out" : "old a.out") << "killed after the first rename";
-        EXPECT_EQ(f.dir.read("b.out"), "old b.out");
+        ASSERT_TRUE(WIFSIGNALED(status)) << label;
+        EXPECT_EQ(f.dir.read("a.out"), c.inCommit ? "new a.out" : "old a.out") << label << ": after the first rename";
+        EXPECT_EQ(f.dir.read("b.out"), "old b.out") << label;
         // The next run, with an output of its own in the folder.
         OutputSet next;
         ASSERT_TRUE(next.stage(f.file("c.out"), "c"));
         ASSERT_TRUE(next.commit());
-        EXPECT_EQ(f.dir.read("a.out"), inCommit ? "new a.out" : "old a.out") << inCommit;
-        EXPECT_EQ(f.dir.read("b.out"), inCommit ? "new b.out" : "old b.out") << inCommit;
-        EXPECT_EQ(f.dir.files(), (std::vector<std::string>{"a.out", "b.out", "c.out"})) << inCommit;
+        EXPECT_EQ(f.dir.read("a.out"), c.a) << label;
+        EXPECT_EQ(f.dir.read("b.out"), c.b) << label;
+        EXPECT_EQ(f.dir.files(), (std::vector<std::string>{"a.out", "b.out", "c.out"})) << label;
     }
+}
+
+// Of two runs that claim one output at the same moment, the later waits for
+// the earlier: here the earlier (with a claim of another output already in
+// its record) is held just after it has read the other runs' claims of the
+// output and found none, and a run that claims the output then finds the
+// earlier's claim and waits for it.
+TEST(OutputSet, ARunThatClaimsAnOutputAsAnotherDoesWaitsForIt) {
+    Folder f;
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    static int s_ready = -1, s_go = -1;
+    const pid_t earlier = ::fork();
+    if (earlier == 0) {
+        s_ready = ready[1];
+        s_go = go[0];
+        platform::setOutputHook([](platform::OutputStep step, const std::string& path) {
+            if (step != platform::OutputStep::Claimed || path.substr(path.size() - 6) != "/b.out") return;
+            char c = 1;
+            if (::write(s_ready, &c, 1) != 1 || ::read(s_go, &c, 1) != 1) _exit(90);
+        });
+        OutputSet set;
+        if (!set.claim({f.file("a.out"), f.file("b.out")})) _exit(91);
+        platform::setOutputHook(nullptr);
+        _exit(set.stage(f.file("b.out"), "earlier") && set.commit() ? 0 : 92);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the earlier run has read the claims";
+    const unsigned long long record = testsupport::inode_of_first(f.dir.path(), ".qelmo-set-");
+    ASSERT_NE(record, 0u);
+    const pid_t later = ::fork();
+    if (later == 0) {
+        OutputSet set;
+        _exit(set.stage(f.file("b.out"), "later") && set.commit() ? 0 : 93);
+    }
+    EXPECT_TRUE(testsupport::wait_until([&] { return testsupport::someone_waits_for_lock(record); }))
+        << "the later run waits for the earlier";
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    for (const pid_t child : {earlier, later}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (child == earlier ? "earlier" : "later");
+    }
+    EXPECT_EQ(f.dir.read("b.out"), "later");
+    EXPECT_EQ(f.dir.read("a.out"), "old a.out");
+    EXPECT_EQ(f.dir.files(), (std::vector<std::string>{"a.out", "b.out"}));
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
 // A record that got shorter (an output staged and dropped again) is read

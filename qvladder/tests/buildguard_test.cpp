@@ -181,6 +181,7 @@ void Step(const std::string& step) {
 }
 void OnRemoval(const std::string& path) { Step("removed " + fs::path(path).filename().string()); }
 void OnOutput(platform::OutputStep step, const std::string& path) {
+    if (step == platform::OutputStep::Claimed) return;  // nothing of the folder changes there
     Step((step == platform::OutputStep::Staged ? "staged " : "renamed ") + fs::path(path).filename().string());
 }
 
