@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tarnasm/rowname.h"
 #include "tarnasm/sections.h"
 #include "tarnasm/symbols.h"
 #include "tarnasm/tokens.h"
@@ -58,8 +59,12 @@ struct Assembler;
 struct AsmExprValue;
 struct DeferredBranch;
 
+// The longest names the rows hold, the closing zero included (see rowname.h).
+constexpr size_t kMnemonicNameSize = 12, kRegisterNameSize = 8, kConditionNameSize = 6, kKeywordNameSize = 12,
+                 kSuffixNameSize = 8;
+
 struct MnemonicEntry {
-    const char* name;  // upper case; rows sorted by it
+    char name[kMnemonicNameSize];  // upper case; rows sorted by it
     uint16_t opcode;
     uint16_t form;
     uint16_t operands;
@@ -70,14 +75,14 @@ struct MnemonicEntry {
 constexpr uint32_t MNEMONIC_EXCLUDED = 0x40;
 
 struct RegisterEntry {
-    const char* name;  // upper case
+    char name[kRegisterNameSize];  // upper case
     uint16_t cls;
     uint16_t code;
 };
 
 struct ConditionEntry {
-    const char* name;  // lower case
-    const char* inverse;
+    char name[kConditionNameSize];  // lower case
+    char inverse[kConditionNameSize];
     uint16_t code;
 };
 
@@ -88,12 +93,12 @@ struct VectorEntry {
 };
 
 struct KeywordEntry {
-    const char* name;  // upper case
+    char name[kKeywordNameSize];  // upper case
     uint16_t token;
 };
 
 struct SuffixEntry {
-    const char* name;  // lower case, beginning with '.'
+    char name[kSuffixNameSize];  // lower case, beginning with '.'
     uint8_t mask;
     uint8_t value;
 };

@@ -5,15 +5,18 @@
 #include <bitset>
 #include <cstdint>
 
+#include "tarnasm/rowname.h"
 #include "tarnasm/symbols.h"
 
 namespace tarnasm {
 
 struct Assembler;
 
+constexpr size_t kDirectiveNameSize = 16;
+
 struct DirectiveEntry {
-    const char* name;  // lower case
-    int32_t id;        // a DirectiveId
+    char name[kDirectiveNameSize];  // lower case
+    int32_t id;                      // a DirectiveId
 };
 
 // Directive ids: one per directive, whatever the names it is written with

@@ -115,7 +115,10 @@ constexpr std::array<DirectiveEntry, M> directive_names(const DirectiveRow (&row
     std::size_t k = 0;
     for (const DirectiveRow& row : rows)
         for (const char* name : row.names)
-            if (name) names[k++] = DirectiveEntry{name, row.id};
+            if (name) {
+                copy_row_name(names[k].name, name);
+                names[k++].id = row.id;
+            }
     return names;
 }
 

@@ -129,7 +129,7 @@ public:
                             folded = true;
                         }
                     } else if (const ConditionEntry* inverse =
-                                   line.code->inverse ? condition_find(a, line.code->inverse) : nullptr) {
+                                   line.code->inverse[0] ? condition_find(a, line.code->inverse) : nullptr) {
                         line.code = inverse;
                         folded = true;
                     }

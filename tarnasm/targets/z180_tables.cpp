@@ -159,7 +159,13 @@ constexpr std::array<MnemonicEntry, N> buildTable(bool ez80) {
     for (const SourceRow& r : kRows) {
         if (r.ez80_only && !ez80) continue;
         uint16_t operands = ez80 && r.ez80_operands ? r.ez80_operands : r.operands;
-        out[i++] = MnemonicEntry{r.name, r.opcode, r.form, operands, r.variant, ez80 ? r.ez80_suffix_bits : 0u, 0};
+        MnemonicEntry& e = out[i++];
+        copy_row_name(e.name, r.name);
+        e.opcode = r.opcode;
+        e.form = r.form;
+        e.operands = operands;
+        e.variant = r.variant;
+        e.flags = ez80 ? r.ez80_suffix_bits : 0u;
     }
     return out;
 }

@@ -191,7 +191,8 @@ constexpr std::array<SuffixEntry, kSuffixCount> makeSuffixes() {
     for (size_t i = 0; i < kSuffixCount; ++i) {
         uint8_t value = 0;
         for (const char* c = kSuffixNames.text[i] + 1; *c; ++c) value = uint8_t(value | letterBit(*c));
-        rows[i] = SuffixEntry{kSuffixNames.text[i], value, value};
+        copy_row_name(rows[i].name, kSuffixNames.text[i]);
+        rows[i].mask = rows[i].value = value;
     }
     return rows;
 }

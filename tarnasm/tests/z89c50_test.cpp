@@ -223,6 +223,16 @@ TEST(Z89C50, TheZ89C25TableIsTheZ89C50TableWithItsDifferences) {
         uint16_t opcode, form, a, b;
         uint32_t third;
     };
+    auto rowOf = [](const Row& r) {
+        MnemonicEntry e{};
+        copy_row_name(e.name, r.name);
+        e.opcode = r.opcode;
+        e.form = r.form;
+        e.operands = r.a;
+        e.variant = r.b;
+        e.flags = r.third;
+        return e;
+    };
     const Row own[] = {
         {"LARR", 0xD616, 1, 0, 0, 0},        {"LSR", 0xD613, 1, 0, 0, 0},         {"SARR", 0xD617, 1, 0, 0, 0},
         {"BRBNZ", 0x5000, 2, 0x203, 0x10, 0}, {"BRBZ", 0x1000, 2, 0x203, 0x10, 0}, {"RB", 0xDD00, 2, 0x2000, 0, 0},
@@ -258,11 +268,11 @@ TEST(Z89C50, TheZ89C25TableIsTheZ89C50TableWithItsDifferences) {
     }
     for (const Row& r : own) {
         EXPECT_EQ(row(z50, r.name), nullptr) << r.name << " is the Z89C25's own";
-        expected[r.name] = MnemonicEntry{r.name, r.opcode, r.form, r.a, r.b, r.third, 0};
+        expected[r.name] = rowOf(r);
     }
     for (const Row& r : changed) {
         ASSERT_TRUE(expected.count(r.name)) << r.name << " is a shared row";
-        expected[r.name] = MnemonicEntry{r.name, r.opcode, r.form, r.a, r.b, r.third, 0};
+        expected[r.name] = rowOf(r);
     }
     ASSERT_EQ(expected.size(), z25.size());
     for (const MnemonicEntry& r : z25) {
