@@ -416,6 +416,7 @@ bool OutputSet::fail(const std::string& path, int error, bool making, bool folde
 }
 
 OutputSet::Entry* OutputSet::find(const std::string& p) {
+    if (entries_.empty()) return nullptr;
     const std::string native = path::toNative(p);
     for (auto& e : entries_)
         if (e->native == native || e->target == native) return e.get();
@@ -441,6 +442,7 @@ void OutputSet::saveRecord(Record& r, bool committing) {
 }
 
 bool OutputSet::claim(const std::vector<std::string>& paths) {
+    if (paths.size() == 1) return find(paths[0]) || claimOne(paths[0]);
     // One order for every run (folder, then name), so that two runs that
     // claim the same outputs never each wait for the other.
     std::vector<std::pair<std::string, std::string>> order;

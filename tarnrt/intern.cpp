@@ -61,7 +61,7 @@ uint32_t longHash(const unsigned char* p, size_t n) {
     return finish((x ^ load<uint64_t>(p + n - 8)) * kMix);
 }
 
-constexpr uint32_t kInitialBits = 10;
+constexpr uint32_t kInitialBits = 8;
 constexpr int kTagShift = 48;
 constexpr uint64_t kEntryBits = (uint64_t(1) << kTagShift) - 1;
 

@@ -127,9 +127,10 @@ void z180_select(BackendContext& ctx, SelectMode mode) {
     ctx.processor.encode_fn = z180_encode;
     ctx.processor.relax_fn = z180_relax;
     ctx.processor.fill_unit = 0;
-    // The statistics are kept in pass 2 only; a new pass 1 starts without.
+    // The statistics are kept in pass 2 only, and only for the listing's
+    // reference counts (-r with -l); a new pass 1 starts without.
     if (ctx.pass != 2) state(ctx).pages = nullptr;
-    else if (!state(ctx).pages) makePages(ctx);
+    else if (!state(ctx).pages && opt(ctx, OPT_LISTING) && opt(ctx, OPT_REF_COUNTS)) makePages(ctx);
     ctx.processor.opcode_pages = state(ctx).pages;
     ctx.processor.opcode_page_count = kOpcodePageCount;
     bool ez80 = ctx.processor.type == TYPE_EZ80;

@@ -234,7 +234,8 @@ TEST(Z180, UnderJAJrInAnAbsoluteSectionKeepsItsShortForm) {
 
 TEST(Z180, TheStatisticsCountEveryOpcodeByPage) {
     uint32_t dd = 0, cbInDd = 0, op5e = 0, ed = 0, ed56 = 0, prefix49 = 0, ld80 = 0;
-    assemble(" BIT 3,(IX+5)\n IM 1\n ADD.L A,B\n", {"-peZ80", "-r"}, [&](Assembler& a) {
+    // Kept for the listing's reference counts: -r with -l.
+    assemble(" BIT 3,(IX+5)\n IM 1\n ADD.L A,B\n", {"-peZ80", "-r", "-l"}, [&](Assembler& a) {
         OpcodePage* pages = a.processor.opcode_pages;
         ASSERT_NE(pages, nullptr);
         ASSERT_EQ(a.processor.opcode_page_count, 7);
