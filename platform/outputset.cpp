@@ -261,9 +261,21 @@ void recoverDeadRecord(int dirFd, int fd, const std::string& name) {
 // or -1. A dead run's record met on the way is finished or removed.
 int livingClaimant(int dirFd, const std::string& own, const std::string& target) {
     std::vector<std::string> names;
+    bool lockSeen = false;
     path::forEachEntry(dirFd, [&](const char* name) {
         if (isRecordName(name) && own != name) names.emplace_back(name);
+        else if (std::strcmp(name, kClaimLock) == 0) lockSeen = true;
     });
+    // A claim lock that no run holds is one a killed run left: it goes (a
+    // run about to lock it finds it gone and makes another, see lockClaims).
+    if (lockSeen) {
+        const int fd = ::openat(dirFd, kClaimLock, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st{};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamedAt(dirFd, fd, kClaimLock))
+            ::unlinkat(dirFd, kClaimLock, 0);
+        if (fd >= 0) ::close(fd);
+    }
     for (const std::string& name : names) {
         const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;

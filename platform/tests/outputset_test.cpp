@@ -3,6 +3,8 @@
 #include "platform/outputset.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +190,29 @@ TEST(OutputSet, ARunThatClaimsAnOutputAsAnotherDoesWaitsForIt) {
     EXPECT_EQ(f.dir.read("a.out"), "old a.out");
     EXPECT_EQ(f.dir.files(), (std::vector<std::string>{"a.out", "b.out"}));
     for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+// The claim lock that a run killed while it held it leaves goes with the
+// next run in the folder; a lock another run holds stays.
+TEST(OutputSet, AClaimLockThatNoRunHoldsGoes) {
+    for (const bool held : {false, true}) {
+        Folder f;
+        f.dir.write(".qelmo-lock", "");
+        int fd = -1;
+        if (held) {
+            fd = ::open(f.file(".qelmo-lock").c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        }
+        OutputSet set;
+        ASSERT_TRUE(set.stage(f.file("a.out"), "new a.out"));
+        ASSERT_TRUE(set.commit());
+        EXPECT_EQ(f.dir.read("a.out"), "new a.out");
+        const std::vector<std::string> left = held ? std::vector<std::string>{".qelmo-lock", "a.out", "b.out"}
+                                                   : std::vector<std::string>{"a.out", "b.out"};
+        EXPECT_EQ(f.dir.files(), left) << (held ? "held" : "left by a killed run");
+        if (fd >= 0) ::close(fd);
+    }
 }
 
 // A record that got shorter (an output staged and dropped again) is read
