@@ -78,7 +78,8 @@ void asm_open_output(Assembler& a, const std::string& path) {
     f.open = true;
     f.path = native;
     f.fd = fd;
-    f.bytes.reserve(kOutputBufferBytes);
+    // Grown as it is filled (to kOutputBufferBytes at most): a small object
+    // takes no more than it holds.
 }
 
 void asm_out_printf(Assembler& a, const char* format, ...) {
