@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/direntries.h"
 #include "platform/path.h"
 #include "platform/tempfile.h"
 
@@ -229,6 +230,12 @@ bool readRecord(int fd, RecordText& r) {
     return true;
 }
 
+// Takes the staging file `name` out of a record's text.
+void dropStagedName(RecordText& r, const std::string& name) {
+    r.staged.erase(std::remove_if(r.staged.begin(), r.staged.end(), [&](const auto& s) { return s.name == name; }),
+                   r.staged.end());
+}
+
 bool isOwnStagingName(const std::string& name) {
     return name.compare(0, kPrefix.size(), kPrefix) == 0 && !isRecordName(name) && name != kClaimLock;
 }
@@ -259,6 +266,13 @@ void recoverDeadRecord(int dirFd, int fd, const std::string& name) {
 // The first record in the folder, other than `own`, of a living run that
 // claims `target` (open and unlocked, for the caller to wait on and close),
 // or -1. A dead run's record met on the way is finished or removed.
+// Whether the open file `fd` is a regular file of this user: a record or a
+// claim lock that a run of another user, or no run, made is left alone.
+bool ownRegularFile(int fd) {
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 int livingClaimant(int dirFd, const std::string& own, const std::string& target) {
     std::vector<std::string> names;
     bool lockSeen = false;
@@ -270,17 +284,14 @@ int livingClaimant(int dirFd, const std::string& own, const std::string& target)
     // run about to lock it finds it gone and makes another, see lockClaims).
     if (lockSeen) {
         const int fd = ::openat(dirFd, kClaimLock, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        struct stat st{};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamedAt(dirFd, fd, kClaimLock))
+        if (fd >= 0 && ownRegularFile(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamedAt(dirFd, fd, kClaimLock))
             ::unlinkat(dirFd, kClaimLock, 0);
         if (fd >= 0) ::close(fd);
     }
     for (const std::string& name : names) {
         const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat st{};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        if (!ownRegularFile(fd)) {
             ::close(fd);
             continue;
         }
@@ -714,9 +725,7 @@ void OutputSet::done(const std::string& p) {
 
 // The record no longer names the staging file `name`.
 void OutputSet::forgetStaged(Record& r, const std::string& name) {
-    auto& staged = r.text.staged;
-    staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.name == name; }),
-                 staged.end());
+    dropStagedName(r.text, name);
     saveRecord(r, false);
 }
 
@@ -739,11 +748,7 @@ void OutputSet::unclaim(Entry* e) {
     if (Record* r = e->record) {
         auto& targets = r->text.targets;
         if (auto at = std::find(targets.begin(), targets.end(), e->name); at != targets.end()) targets.erase(at);
-        if (!e->planned.empty()) {
-            auto& staged = r->text.staged;
-            staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto& s) { return s.name == e->planned; }),
-                         staged.end());
-        }
+        if (!e->planned.empty()) dropStagedName(r->text, e->planned);
         if (!closeIfUnclaimed(*r)) saveRecord(*r, false);
     }
     entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& k) { return k.get() == e; }));

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/direntries.h"
 #include "platform/path.h"
 
 namespace platform::tempfile {
