@@ -134,11 +134,13 @@ TEST(MonitorLine, MissingOrUnfinishedReplyRestartsTheQueueAtTheSeventhTick) {
         EXPECT_TRUE(l.monitor.portConnected());
         l.monitor.SerialTimerTimer();  // the seventh
         EXPECT_EQ(l.monitor.waitTicks(), 0);
-        EXPECT_FALSE(l.monitor.portConnected());
         EXPECT_EQ(l.monitor.monitorIndex(), 0u);
         EXPECT_TRUE(l.host.timer);
+        // The close waits only briefly for the port's thread, which says it
+        // has closed the port when it gets there (later on a busy machine).
         size_t before = l.host.codes.size();
-        ASSERT_TRUE(l.host.pumpUntil([&] { return l.follows(before, 1, 1); }));
+        ASSERT_TRUE(l.host.pumpUntil([&] { return l.follows(before, qelmo::kSerialDisconnected, qelmo::kSerialDisconnected); }));
+        EXPECT_FALSE(l.monitor.portConnected());
         // The values are old until the controller answers again; the next
         // tick opens the port again and sends the first request of the
         // rebuilt queue, which asks the controller for its program first.
