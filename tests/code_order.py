@@ -12,24 +12,24 @@ valgrind's callgrind, as in scripts/order-tool-code.
 
 Usage: code_order.py <source-root> <build-folder>; exits 1 on a fault.
 """
-import importlib.machinery
-import importlib.util
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import types
 
 LIMIT = 9
 PIECE = 64 * 1024
 
 
 def order_tool_code(root):
+    """The order script's own functions (its profile reader)."""
     path = os.path.join(root, "scripts", "order-tool-code")
-    loader = importlib.machinery.SourceFileLoader("order_tool_code", path)
-    spec = importlib.util.spec_from_loader("order_tool_code", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    module = types.ModuleType("order_tool_code")
+    module.__file__ = path
+    with open(path) as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
     return module
 
 
